@@ -1,0 +1,54 @@
+# Orvek: every build, run and test job has one entry here; each is idempotent and can run alone.
+SHELL := /bin/bash
+.SHELLFLAGS := -euo pipefail -c
+export PATH := $(CURDIR)/build/tools/node/bin:$(PATH)
+
+AGENT_JAR := backend/agent/build/libs/orvek-agent.jar
+INTERFACE_DIST := interface/dist/orvek/browser
+NODE_MODULES := interface/node_modules/.package-lock.json
+
+.PHONY: deps host agent interface build run test bench sandbox-start sandbox-stop clean
+
+deps:
+	@scripts/install-deps.sh
+
+agent: deps
+	mvn -B -q -f backend/agent/pom.xml -DskipTests package
+
+$(NODE_MODULES): interface/package-lock.json
+	cd interface && npm ci --no-audit --no-fund
+	touch $@
+
+interface: deps $(NODE_MODULES)
+	cd interface && npm run build
+
+# Embeds the interface's production build when there is one, the host's own fixture otherwise.
+host: deps
+	assets="$(abspath $(INTERFACE_DIST))"; \
+	[ -f "$$assets/index.html" ] || assets=""; \
+	if [ -n "$$assets" ]; then assets_flag="-DORVEK_ASSETS_DIR=$$assets"; else assets_flag="-UORVEK_ASSETS_DIR"; fi; \
+	cmake -S host -B build/host -G Ninja -DCMAKE_BUILD_TYPE=Release "$$assets_flag"
+	cmake --build build/host
+	install -D -m 0755 build/host/orvek build/orvek/orvek
+
+build: interface agent
+	$(MAKE) host
+	scripts/stage-agent.sh
+
+run: build sandbox-start
+	scripts/run-app.sh
+
+test: build
+	scripts/run-tests.sh
+
+bench: build
+	scripts/bench/run.sh
+
+sandbox-start: deps
+	scripts/local-kafka.sh start
+
+sandbox-stop:
+	scripts/local-kafka.sh stop
+
+clean:
+	rm -rf build backend/agent/build interface/dist

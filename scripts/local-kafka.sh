@@ -1,0 +1,182 @@
+#!/usr/bin/env bash
+# Runs a one-node Kafka broker (KRaft) on loopback with PLAINTEXT, SASL and SSL listeners for development and tests.
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+state="$root/build/sandbox"
+libs="$state/libs"
+ssl="$state/ssl"
+pid_file="$state/broker.pid"
+log_file="$state/broker.log"
+
+# Test fixtures, not product secrets: the only place these values are defined.
+plaintext_port="${ORVEK_SANDBOX_PLAINTEXT_PORT:-9092}"
+sasl_port="${ORVEK_SANDBOX_SASL_PORT:-9093}"
+ssl_port="${ORVEK_SANDBOX_SSL_PORT:-9094}"
+controller_port="${ORVEK_SANDBOX_CONTROLLER_PORT:-9095}"
+plain_user=orvek
+plain_password=orvek-secret
+scram_user=orvek-scram
+scram_password=orvek-scram-secret
+truststore_password=orvek-trust
+keystore_password=orvek-keystore
+
+java_bin() {
+  if [ -n "${JAVA_HOME:-}" ] && [ -x "$JAVA_HOME/bin/java" ]; then echo "$JAVA_HOME/bin/java"; else command -v java; fi
+}
+
+keytool_bin() {
+  if [ -n "${JAVA_HOME:-}" ] && [ -x "$JAVA_HOME/bin/keytool" ]; then echo "$JAVA_HOME/bin/keytool"; else command -v keytool; fi
+}
+
+is_running() {
+  [ -f "$pid_file" ] && kill -0 "$(cat "$pid_file")" 2>/dev/null
+}
+
+port_open() {
+  (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null
+}
+
+all_ports_open() {
+  local port
+  for port in "$plaintext_port" "$sasl_port" "$ssl_port"; do
+    port_open "$port" || return 1
+  done
+}
+
+resolve_jars() {
+  local stamp="$libs/.resolved"
+  if [ -f "$stamp" ] && [ "$stamp" -nt "$root/scripts/sandbox/pom.xml" ]; then return; fi
+  echo "local-kafka: resolving the broker's jars with Maven"
+  rm -rf "$libs"
+  mvn -B -q -f "$root/scripts/sandbox/pom.xml" dependency:copy-dependencies \
+    -DoutputDirectory="$libs" -DincludeScope=runtime
+  touch "$stamp"
+}
+
+make_certificates() {
+  [ -f "$ssl/client.truststore.p12" ] && return
+  echo "local-kafka: creating the sandbox TLS certificate"
+  mkdir -p "$ssl"
+  local keytool
+  keytool="$(keytool_bin)"
+  "$keytool" -genkeypair -noprompt -alias broker -keyalg RSA -keysize 2048 -validity 3650 \
+    -dname "CN=localhost, O=Orvek sandbox" -ext "SAN=dns:localhost,ip:127.0.0.1" \
+    -storetype PKCS12 -keystore "$ssl/server.keystore.p12" -storepass "$keystore_password"
+  "$keytool" -exportcert -alias broker -keystore "$ssl/server.keystore.p12" \
+    -storepass "$keystore_password" -file "$ssl/broker.crt"
+  "$keytool" -importcert -noprompt -alias broker -file "$ssl/broker.crt" \
+    -storetype PKCS12 -keystore "$ssl/client.truststore.p12" -storepass "$truststore_password"
+}
+
+write_config() {
+  cat > "$state/server.properties" <<PROPS
+process.roles=broker,controller
+node.id=1
+controller.quorum.bootstrap.servers=127.0.0.1:$controller_port
+controller.listener.names=CONTROLLER
+listeners=PLAINTEXT://127.0.0.1:$plaintext_port,SASL_PLAINTEXT://127.0.0.1:$sasl_port,SSL://127.0.0.1:$ssl_port,CONTROLLER://127.0.0.1:$controller_port
+advertised.listeners=PLAINTEXT://127.0.0.1:$plaintext_port,SASL_PLAINTEXT://127.0.0.1:$sasl_port,SSL://127.0.0.1:$ssl_port,CONTROLLER://127.0.0.1:$controller_port
+listener.security.protocol.map=PLAINTEXT:PLAINTEXT,SASL_PLAINTEXT:SASL_PLAINTEXT,SSL:SSL,CONTROLLER:PLAINTEXT
+inter.broker.listener.name=PLAINTEXT
+sasl.enabled.mechanisms=PLAIN,SCRAM-SHA-256,SCRAM-SHA-512
+listener.name.sasl_plaintext.plain.sasl.jaas.config=org.apache.kafka.common.security.plain.PlainLoginModule required user_$plain_user="$plain_password";
+listener.name.sasl_plaintext.scram-sha-256.sasl.jaas.config=org.apache.kafka.common.security.scram.ScramLoginModule required;
+listener.name.sasl_plaintext.scram-sha-512.sasl.jaas.config=org.apache.kafka.common.security.scram.ScramLoginModule required;
+listener.name.ssl.ssl.keystore.type=PKCS12
+listener.name.ssl.ssl.keystore.location=$ssl/server.keystore.p12
+listener.name.ssl.ssl.keystore.password=$keystore_password
+listener.name.ssl.ssl.key.password=$keystore_password
+log.dirs=$state/data
+num.partitions=1
+auto.create.topics.enable=false
+offsets.topic.replication.factor=1
+transaction.state.log.replication.factor=1
+transaction.state.log.min.isr=1
+share.coordinator.state.topic.replication.factor=1
+share.coordinator.state.topic.min.isr=1
+group.initial.rebalance.delay.ms=0
+PROPS
+}
+
+run_java() {
+  "$(java_bin)" -Xms256m -Xmx768m -Dlog4j2.configurationFile="$root/scripts/sandbox/log4j2.properties" \
+    -Dkafka.logs.dir="$state" -cp "$libs/*" "$@"
+}
+
+format_storage() {
+  [ -f "$state/data/meta.properties" ] && return
+  echo "local-kafka: formatting the broker's storage"
+  local cluster_id
+  cluster_id="$(run_java kafka.tools.StorageTool random-uuid | tail -n 1)"
+  run_java kafka.tools.StorageTool format --standalone -t "$cluster_id" -c "$state/server.properties" \
+    --add-scram "SCRAM-SHA-256=[name=$scram_user,password=$scram_password]" \
+    --add-scram "SCRAM-SHA-512=[name=$scram_user,password=$scram_password]" >/dev/null
+}
+
+start() {
+  if is_running; then
+    wait_ready
+    echo "local-kafka: already running (pid $(cat "$pid_file"))"
+    return
+  fi
+  mkdir -p "$state"
+  resolve_jars
+  make_certificates
+  write_config
+  format_storage
+  : > "$log_file"
+  nohup "$(java_bin)" -Xms256m -Xmx768m -XX:+UseG1GC \
+    -Dlog4j2.configurationFile="$root/scripts/sandbox/log4j2.properties" -Dkafka.logs.dir="$state" \
+    -cp "$libs/*" kafka.Kafka "$state/server.properties" >>"$state/broker.out" 2>&1 &
+  echo $! > "$pid_file"
+  wait_ready
+  echo "local-kafka: running (pid $(cat "$pid_file")) on 127.0.0.1:$plaintext_port PLAINTEXT, :$sasl_port SASL_PLAINTEXT, :$ssl_port SSL"
+}
+
+wait_ready() {
+  local deadline=$((SECONDS + 90))
+  until all_ports_open; do
+    if ! is_running || ((SECONDS >= deadline)); then
+      echo "local-kafka: the broker did not come up; last lines of its log:" >&2
+      tail -n 40 "$log_file" "$state/broker.out" >&2 2>/dev/null || true
+      stop >/dev/null 2>&1 || true
+      exit 1
+    fi
+    sleep 0.5
+  done
+}
+
+stop() {
+  if ! is_running; then
+    rm -f "$pid_file"
+    echo "local-kafka: not running"
+    return
+  fi
+  local pid
+  pid="$(cat "$pid_file")"
+  kill "$pid"
+  for _ in $(seq 1 60); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.5
+  done
+  kill -9 "$pid" 2>/dev/null || true
+  rm -f "$pid_file"
+  echo "local-kafka: stopped"
+}
+
+status() {
+  if is_running && all_ports_open; then
+    echo "local-kafka: running (pid $(cat "$pid_file"))"
+  else
+    echo "local-kafka: not running"
+    return 1
+  fi
+}
+
+case "${1:-}" in
+  start) start ;;
+  stop) stop ;;
+  status) status ;;
+  *) echo "usage: $0 start|stop|status" >&2; exit 2 ;;
+esac
