@@ -1,0 +1,66 @@
+import { Injectable, computed, inject, signal } from '@angular/core';
+import { BackendService } from './backend.service';
+import { CHECK_LIMIT_MS, fetchWithin } from './fetch-within';
+
+export type AgentState = 'starting' | 'ready' | 'unavailable';
+
+const DEADLINE_MS = 30_000;
+const PAUSE_MS = 400;
+
+/** Waits for the local agent to answer its health probe before any page is shown. */
+@Injectable({ providedIn: 'root' })
+export class AgentService {
+  readonly backend = inject(BackendService);
+
+  private readonly currentState = signal<AgentState>('starting');
+  private readonly userDismissed = signal(false);
+  /** Outcome of the latest wait. */
+  readonly state = this.currentState.asReadonly();
+  /** The user chose to go on without a ready agent. */
+  readonly dismissed = this.userDismissed.asReadonly();
+  /** Whether pages may be shown. */
+  readonly ready = computed(() => this.currentState() === 'ready' || this.userDismissed());
+
+  constructor() {
+    void this.wait();
+  }
+
+  /** Probes until the agent answers or the deadline has passed after a failed probe. */
+  async wait(): Promise<void> {
+    this.currentState.set('starting');
+    const deadline = Date.now() + DEADLINE_MS;
+    for (;;) {
+      if (await this.probe()) {
+        this.currentState.set('ready');
+        return;
+      }
+      if (Date.now() >= deadline) {
+        this.currentState.set('unavailable');
+        return;
+      }
+      await new Promise((resolve) => setTimeout(resolve, PAUSE_MS));
+    }
+  }
+
+  retry(): void {
+    this.userDismissed.set(false);
+    void this.wait();
+  }
+
+  dismiss(): void {
+    this.userDismissed.set(true);
+  }
+
+  /**
+   * One health request, straight to the network (no resends, no notification).
+   * Bounded so that a silent agent cannot keep the starting screen past the deadline.
+   */
+  async probe(): Promise<boolean> {
+    try {
+      const response = await fetchWithin(this.backend.healthUrl(), { cache: 'no-store' }, CHECK_LIMIT_MS);
+      return response.ok;
+    } catch {
+      return false;
+    }
+  }
+}

@@ -1,0 +1,26 @@
+import { Routes } from '@angular/router';
+
+/**
+ * Every page loads on its first visit. Feature pages add their rows to the shell's
+ * children; the empty path leads to the dashboard until the cluster list exists.
+ */
+export const routes: Routes = [
+  {
+    path: 'connection',
+    loadComponent: () =>
+      import('../pages/connection/connection.component').then((m) => m.ConnectionComponent),
+  },
+  {
+    path: '',
+    loadComponent: () => import('../pages/shell/app-shell.component').then((m) => m.AppShellComponent),
+    children: [
+      { path: '', pathMatch: 'full', redirectTo: 'dashboard' },
+      {
+        path: 'dashboard',
+        loadComponent: () =>
+          import('../pages/dashboard/dashboard.component').then((m) => m.DashboardComponent),
+      },
+    ],
+  },
+  { path: '**', redirectTo: '' },
+];

@@ -1,0 +1,52 @@
+import { ChangeDetectionStrategy, Component, computed, inject, signal } from '@angular/core';
+import { toSignal } from '@angular/core/rxjs-interop';
+import { NavigationEnd, Router, RouterLink, RouterLinkActive, RouterOutlet } from '@angular/router';
+import { filter, map } from 'rxjs';
+import { BackendService } from '../../core/backend.service';
+import { ThemePreference, ThemeService } from '../../core/theme.service';
+import { IconComponent } from '../../shared/icon.component';
+import { LogoComponent } from '../../shared/logo.component';
+import { agentHostOf } from './agent-host';
+import { activeClusterIdIn, breadcrumbsFor } from './shell-url';
+
+const THEME_ICONS: Record<ThemePreference, string> = { dark: 'moon', light: 'sun', system: 'system' };
+
+/** The frame around every page but the connection page: side bar, top bar, content area. */
+@Component({
+  selector: 'app-shell',
+  changeDetection: ChangeDetectionStrategy.OnPush,
+  imports: [RouterOutlet, RouterLink, RouterLinkActive, IconComponent, LogoComponent],
+  host: { class: 'flex h-full overflow-hidden' },
+  templateUrl: './app-shell.component.html',
+})
+export class AppShellComponent {
+  private readonly router = inject(Router);
+  protected readonly backend = inject(BackendService);
+  protected readonly theme = inject(ThemeService);
+
+  readonly agentMenuOpen = signal(false);
+  readonly url = toSignal(
+    this.router.events.pipe(
+      filter((event) => event instanceof NavigationEnd),
+      map(() => this.router.url),
+    ),
+    { initialValue: this.router.url },
+  );
+  readonly activeClusterId = computed(() => activeClusterIdIn(this.url()));
+  readonly crumbs = computed(() => breadcrumbsFor(this.url()));
+  readonly agentHost = computed(() => agentHostOf(this.backend.origin()));
+  readonly themeIcon = computed(() => THEME_ICONS[this.theme.preference()]);
+  protected readonly comingSoon = [
+    { label: 'Consumer groups', icon: 'messages' },
+    { label: 'Brokers', icon: 'partition' },
+  ];
+
+  toggleAgentMenu(): void {
+    this.agentMenuOpen.update((open) => !open);
+  }
+
+  changeAgent(): void {
+    this.agentMenuOpen.set(false);
+    void this.router.navigateByUrl('/connection');
+  }
+}
