@@ -36,7 +36,7 @@ export interface NamePromptData {
       @if (data.message) {
         <p class="mt-2 text-[13px] leading-relaxed text-muted">{{ data.message }}</p>
       }
-      <form class="mt-4" (ngSubmit)="submit()">
+      <form class="mt-4" novalidate (submit)="$event.preventDefault(); submit()">
         <label class="field-label" for="np-input">{{ data.label }}</label>
         <input
           id="np-input"
