@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string_view>
+
+namespace orvek::agent {
+
+// Writes "[agent] <text>" plus a line break in one write, so lines from the readiness
+// thread never interleave with others. A missing stream drops the line silently.
+void report_progress(std::string_view text);
+void report_failure(std::string_view text);
+
+}  // namespace orvek::agent

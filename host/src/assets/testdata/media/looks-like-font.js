@@ -1,0 +1,1 @@
+wOF2 but a script

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "result.h"
+
+namespace orvek::platform {
+
+struct LaunchRequest {
+  std::filesystem::path program;  // a bare name is resolved through the system's program search
+  std::vector<std::string> arguments;
+  // Added to the inherited environment, replacing any inherited variable of the same name;
+  // an empty name adds nothing.
+  std::string environment_name = {};
+  std::string environment_value = {};
+};
+
+// A launched process sharing the host's standard streams.
+class ChildProcess {
+ public:
+  virtual ~ChildProcess() = default;
+  virtual long pid() const = 0;
+  // Ends the process outright and waits for it; a process that already ended is not an error.
+  virtual void terminate_and_wait() = 0;
+};
+
+// Starts the process or returns the system's description of why it could not.
+Result<std::unique_ptr<ChildProcess>> launch_child(const LaunchRequest& request);
+
+}  // namespace orvek::platform

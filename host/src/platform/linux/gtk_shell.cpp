@@ -1,0 +1,204 @@
+#include <glib-unix.h>
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <csignal>
+#include <string>
+
+#include "assets/asset_server.h"
+#include "platform/shell.h"
+
+namespace orvek::platform {
+namespace {
+
+// The interface's origin is orvek://localhost; nothing else is answered on the scheme.
+constexpr const char* ASSET_SCHEME = "orvek";
+constexpr const char* ASSET_HOST = "localhost";
+
+// Context-menu entries that would treat the window like a browser tab.
+constexpr WebKitContextMenuAction BROWSER_ACTIONS[] = {
+    WEBKIT_CONTEXT_MENU_ACTION_GO_BACK,
+    WEBKIT_CONTEXT_MENU_ACTION_GO_FORWARD,
+    WEBKIT_CONTEXT_MENU_ACTION_STOP,
+    WEBKIT_CONTEXT_MENU_ACTION_RELOAD,
+    WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK_IN_NEW_WINDOW,
+    WEBKIT_CONTEXT_MENU_ACTION_OPEN_IMAGE_IN_NEW_WINDOW,
+    WEBKIT_CONTEXT_MENU_ACTION_OPEN_FRAME_IN_NEW_WINDOW,
+    WEBKIT_CONTEXT_MENU_ACTION_INSPECT_ELEMENT,
+};
+
+class GtkShell final : public Shell {
+ public:
+  GtkShell(const ShellConfig& config, WebKitWebContext* context) : config_(config), context_(context) {
+    webkit_web_context_register_uri_scheme(context_, ASSET_SCHEME, &GtkShell::serve_asset, this, nullptr);
+  }
+
+  ~GtkShell() override { g_object_unref(context_); }
+
+  int run(const ShellEvents& events) override {
+    events_ = &events;
+    g_idle_add(&GtkShell::on_loop_ready, this);
+    // Asked to quit by the system: the same orderly exit as closing the window.
+    const guint interrupt = g_unix_signal_add(SIGINT, &GtkShell::on_quit_signal, this);
+    const guint terminate = g_unix_signal_add(SIGTERM, &GtkShell::on_quit_signal, this);
+    gtk_main();
+    g_source_remove(interrupt);
+    g_source_remove(terminate);
+    events.on_exit();
+    if (window_ != nullptr) gtk_widget_destroy(window_);
+    return 0;
+  }
+
+ private:
+  static gboolean on_loop_ready(gpointer data) {
+    auto* self = static_cast<GtkShell*>(data);
+    self->create_window();
+    self->events_->on_ready();
+    return G_SOURCE_REMOVE;
+  }
+
+  static gboolean on_quit_signal(gpointer) {
+    gtk_main_quit();
+    return G_SOURCE_CONTINUE;
+  }
+
+  // The window stays until the exit handler has run; the loop just ends here.
+  static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer) {
+    gtk_main_quit();
+    return TRUE;
+  }
+
+  static gboolean on_context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult*,
+                                  gpointer) {
+    GList* items = g_list_copy(webkit_context_menu_get_items(menu));
+    for (GList* item = items; item != nullptr; item = item->next) {
+      auto* menu_item = static_cast<WebKitContextMenuItem*>(item->data);
+      const auto action = webkit_context_menu_item_get_stock_action(menu_item);
+      for (auto browser_action : BROWSER_ACTIONS) {
+        if (action == browser_action) {
+          webkit_context_menu_remove(menu, menu_item);
+          break;
+        }
+      }
+    }
+    g_list_free(items);
+    // TRUE suppresses a menu that has nothing left worth showing.
+    return webkit_context_menu_get_n_items(menu) == 0;
+  }
+
+  void create_window() {
+    const auto& window = config_.window;
+    window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_title(GTK_WINDOW(window_), std::string(window.title).c_str());
+    gtk_window_set_role(GTK_WINDOW(window_), std::string(window.label).c_str());
+    gtk_window_set_default_size(GTK_WINDOW(window_), window.width, window.height);
+    set_window_icon();
+    g_signal_connect(window_, "delete-event", G_CALLBACK(&GtkShell::on_delete), this);
+
+    WebKitSettings* settings = webkit_settings_new_with_settings(
+        "enable-javascript", TRUE, "enable-developer-extras", FALSE, "enable-back-forward-navigation-gestures",
+        FALSE, "javascript-can-open-windows-automatically", FALSE, nullptr);
+    GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "settings", settings,
+                                              nullptr));
+    g_object_unref(settings);
+    // The minimum inner size: the window cannot shrink below its only child.
+    gtk_widget_set_size_request(view, window.min_width, window.min_height);
+    g_signal_connect(view, "context-menu", G_CALLBACK(&GtkShell::on_context_menu), nullptr);
+    gtk_container_add(GTK_CONTAINER(window_), view);
+
+    const std::string start = std::string(ASSET_SCHEME) + "://" + ASSET_HOST + "/" + std::string(START_DOCUMENT);
+    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), start.c_str());
+    gtk_widget_show_all(window_);
+  }
+
+  void set_window_icon() {
+    auto icon = assets::fetch_asset(config_.assets, "/favicon.ico", config_.content_security_policy);
+    if (!icon || !icon->content_type.starts_with("image/")) return;
+    GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+    const bool loaded =
+        gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(icon->body.data()), icon->body.size(),
+                                nullptr) &&
+        gdk_pixbuf_loader_close(loader, nullptr);
+    // An icon the loader cannot read leaves the window with the theme's default icon.
+    if (loaded) gtk_window_set_icon(GTK_WINDOW(window_), gdk_pixbuf_loader_get_pixbuf(loader));
+    g_object_unref(loader);
+  }
+
+  static void fail_request(WebKitURISchemeRequest* request, const std::string& message) {
+    GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, message.c_str());
+    webkit_uri_scheme_request_finish_error(request, error);
+    g_error_free(error);
+  }
+
+  static void serve_asset(WebKitURISchemeRequest* request, gpointer data) {
+    auto* self = static_cast<GtkShell*>(data);
+    // Encoded: percent-decoding belongs to the asset lookup, which also replaces invalid text.
+    GUri* uri = g_uri_parse(webkit_uri_scheme_request_get_uri(request), G_URI_FLAGS_ENCODED, nullptr);
+    if (uri == nullptr || g_strcmp0(g_uri_get_host(uri), ASSET_HOST) != 0) {
+      if (uri != nullptr) g_uri_unref(uri);
+      fail_request(request, "unknown asset origin");
+      return;
+    }
+    auto response = assets::fetch_asset(self->config_.assets, g_uri_get_path(uri), self->config_.content_security_policy);
+    g_uri_unref(uri);
+    if (!response) {
+      fail_request(request, response.error().message);
+      return;
+    }
+
+    auto* body = new std::string(std::move(response->body));
+    GBytes* bytes = g_bytes_new_with_free_func(body->data(), body->size(),
+                                               [](gpointer text) { delete static_cast<std::string*>(text); }, body);
+    GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+    WebKitURISchemeResponse* answer = webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
+    webkit_uri_scheme_response_set_status(answer, 200, nullptr);
+    webkit_uri_scheme_response_set_content_type(answer, response->content_type.c_str());
+    // The type goes into the headers as well: fetch() of an asset sees only these.
+    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    soup_message_headers_append(headers, "Content-Type", response->content_type.c_str());
+    if (response->content_security_policy) {
+      soup_message_headers_append(headers, "Content-Security-Policy", response->content_security_policy->c_str());
+    }
+    webkit_uri_scheme_response_set_http_headers(answer, headers);
+    webkit_uri_scheme_request_finish_with_response(request, answer);
+    g_object_unref(answer);
+    g_object_unref(stream);
+    g_bytes_unref(bytes);
+  }
+
+  ShellConfig config_;
+  WebKitWebContext* context_;
+  const ShellEvents* events_ = nullptr;
+  GtkWidget* window_ = nullptr;
+};
+
+// Local storage (agent address, theme) must survive restarts, so the profile lives in the
+// user's data folder rather than in an ephemeral session.
+WebKitWebContext* persistent_context(std::string_view application_id) {
+  const std::string id(application_id);
+  gchar* data_dir = g_build_filename(g_get_user_data_dir(), id.c_str(), nullptr);
+  gchar* cache_dir = g_build_filename(g_get_user_cache_dir(), id.c_str(), nullptr);
+  WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
+      "base-data-directory", data_dir, "base-cache-directory", cache_dir, nullptr);
+  g_free(data_dir);
+  g_free(cache_dir);
+  WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager);
+  g_object_unref(manager);
+  return context;
+}
+
+}  // namespace
+
+Result<std::unique_ptr<Shell>> build_shell(const ShellConfig& config) {
+  if (!gtk_init_check(nullptr, nullptr)) {
+    const char* display = g_getenv("DISPLAY");
+    return Error{std::string("cannot open display ") + (display != nullptr ? display : "(DISPLAY is not set)")};
+  }
+  g_set_prgname(std::string(config.application_id).c_str());
+  g_set_application_name(std::string(PRODUCT_NAME).c_str());
+  WebKitWebContext* context = persistent_context(config.application_id);
+  if (context == nullptr) return Error{"the web view engine could not be initialised"};
+  return std::unique_ptr<Shell>(std::make_unique<GtkShell>(config, context));
+}
+
+}  // namespace orvek::platform

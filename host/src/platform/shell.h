@@ -1,0 +1,37 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string_view>
+
+#include "app_config.h"
+#include "assets/asset_table.h"
+#include "result.h"
+
+namespace orvek::platform {
+
+struct ShellConfig {
+  std::string_view application_id;
+  WindowConfig window;
+  const assets::AssetTable& assets;
+  std::string_view content_security_policy;
+};
+
+struct ShellEvents {
+  std::function<void()> on_ready;  // the window exists and its page is loading
+  std::function<void()> on_exit;   // the loop has ended; nothing is torn down yet
+};
+
+// The window with its web view, serving the embedded interface.
+class Shell {
+ public:
+  virtual ~Shell() = default;
+  // Runs the event loop until the window is closed or the host is asked to quit;
+  // returns the process exit status.
+  virtual int run(const ShellEvents& events) = 0;
+};
+
+// Fails when no window can be shown at all (no display, no web-view engine).
+Result<std::unique_ptr<Shell>> build_shell(const ShellConfig& config);
+
+}  // namespace orvek::platform

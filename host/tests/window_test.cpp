@@ -1,0 +1,172 @@
+// The real executable in a window on the X server this test runs under (xvfb-run), with a
+// fake `java` in a bundle laid out like an installed copy.
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <algorithm>
+#include <cstdio>
+#include <regex>
+#include <thread>
+
+#include "test_support.h"
+
+namespace orvek::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+extern "C" char** environ;
+
+// The host with its streams in files and a private profile.
+class RunningHost {
+ public:
+  RunningHost(const fs::path& executable, const fs::path& dir, std::vector<std::string> environment)
+      : dir_(dir) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, (dir / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, (dir / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::vector<char*> envp;
+    for (auto& entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    std::string program = executable.string();
+    char* argv[] = {program.data(), nullptr};
+    if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, envp.data()) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+
+  ~RunningHost() {
+    if (pid_ > 0 && !exit_status_) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+
+  pid_t pid() const { return pid_; }
+  std::string out() const { return read_file(dir_ / "stdout"); }
+  std::string err() const { return read_file(dir_ / "stderr"); }
+
+  // The exit status, once the host has ended within the timeout.
+  std::optional<int> wait_for_exit(std::chrono::milliseconds timeout) {
+    eventually([&] {
+      int status = 0;
+      if (::waitpid(pid_, &status, WNOHANG) == pid_) exit_status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      return exit_status_.has_value();
+    }, timeout);
+    return exit_status_;
+  }
+
+ private:
+  fs::path dir_;
+  pid_t pid_ = -1;
+  std::optional<int> exit_status_;
+};
+
+// The inherited environment with some variables replaced or removed.
+std::vector<std::string> environment_with(const std::vector<std::pair<std::string, std::optional<std::string>>>& changes) {
+  std::vector<std::string> entries;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string text = *entry;
+    const bool changed = std::any_of(changes.begin(), changes.end(),
+                                     [&](const auto& change) { return text.starts_with(change.first + "="); });
+    if (!changed) entries.push_back(text);
+  }
+  for (const auto& [name, value] : changes) {
+    if (value) entries.push_back(name + "=" + *value);
+  }
+  return entries;
+}
+
+std::string run_tool(const std::string& command) {
+  std::string output;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[4096];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
+    ::pclose(pipe);
+  }
+  return output;
+}
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under xvfb-run";
+    fs::create_directories(bundle());
+    fs::copy_file(ORVEK_EXECUTABLE, bundle() / "orvek");
+    write_file(bundle() / "agent/runtime/bin/java", std::string("#!/bin/sh\nexec '") + FAKE_AGENT + "' \"$@\"\n", true);
+    write_file(jar(), "listen");
+  }
+
+  fs::path bundle() const { return temp_.path() / "bundle"; }
+  fs::path jar() const { return bundle() / "agent/orvek-agent.jar"; }
+  fs::path profile() const { return temp_.path() / "profile"; }
+
+  std::vector<std::string> host_environment(std::optional<std::string> display) const {
+    return environment_with({{"DISPLAY", std::move(display)},
+                             {"WAYLAND_DISPLAY", std::nullopt},
+                             {"JAVA_HOME", std::nullopt},
+                             {"XDG_DATA_HOME", (profile() / "data").string()},
+                             {"XDG_CACHE_HOME", (profile() / "cache").string()}});
+  }
+
+  TempDir temp_;
+};
+
+TEST_F(WindowTest, ShowsTheInterfaceRunsTheAgentAndStopsItOnTerminate) {
+  RunningHost host(bundle() / "orvek", temp_.path(), host_environment(std::getenv("DISPLAY")));
+  ASSERT_GT(host.pid(), 0);
+
+  const std::string launching = "[agent] launching: " + (bundle() / "agent/runtime/bin/java").string() + " -jar " + jar().string() + "\n";
+  const std::string ready = "[agent] ready on 127.0.0.1:8090\n";
+  ASSERT_TRUE(eventually([&] { return host.out() == launching + ready; }, 30s)) << host.out() << host.err();
+  ASSERT_TRUE(fs::exists(jar().string() + ".launched"));
+  const auto launched = read_file(jar().string() + ".launched");
+  const long agent_pid = std::stol(launched.substr(launched.find("pid=") + 4));
+  EXPECT_NE(launched.find("env=ORVEK_AGENT_PORT=8090\n"), std::string::npos) << launched;
+
+  // One top-level window titled "Orvek" at its initial inner size.
+  std::string tree;
+  eventually([&] {
+    tree = run_tool("xwininfo -root -tree");
+    return std::regex_search(tree, std::regex("\"Orvek\": \\(.*\\)  1280x820\\+"));
+  }, 20s);
+  EXPECT_TRUE(std::regex_search(tree, std::regex("\"Orvek\": \\(.*\\)  1280x820\\+"))) << tree;
+
+  // The fixture's module script counts visits in local storage; give the page time to paint.
+  std::this_thread::sleep_for(3s);
+  fs::create_directories(SCREENSHOT_DIR);
+  const std::string screenshot = std::string(SCREENSHOT_DIR) + "/window.png";
+  EXPECT_EQ(std::system(("import -window root '" + screenshot + "'").c_str()), 0);
+
+  ASSERT_EQ(::kill(host.pid(), SIGTERM), 0);
+  const auto status = host.wait_for_exit(20s);
+  ASSERT_TRUE(status.has_value()) << "host still running after SIGTERM";
+  EXPECT_EQ(*status, 0);
+  EXPECT_EQ(host.out(), launching + ready + "[agent] stopping (pid " + std::to_string(agent_pid) + ")\n");
+  EXPECT_FALSE(process_exists(agent_pid));
+  // The profile lives in the user's data folder, so local storage outlives the run.
+  EXPECT_TRUE(fs::exists(profile() / "data/dev.orvek.desktop")) << "no persistent profile";
+}
+
+TEST_F(WindowTest, NoDisplayIsFatal) {
+  RunningHost host(bundle() / "orvek", temp_.path(), host_environment(std::nullopt));
+  ASSERT_GT(host.pid(), 0);
+
+  const auto status = host.wait_for_exit(20s);
+
+  ASSERT_TRUE(status.has_value());
+  EXPECT_NE(*status, 0);
+  EXPECT_TRUE(host.err().starts_with("error while building the Orvek desktop app")) << host.err();
+  EXPECT_EQ(host.out(), "");  // no agent launched
+  EXPECT_FALSE(fs::exists(jar().string() + ".launched"));
+}
+
+}  // namespace
+}  // namespace orvek::testing
