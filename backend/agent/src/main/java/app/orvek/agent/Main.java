@@ -1,0 +1,33 @@
+package app.orvek.agent;
+
+import org.slf4j.Logger;
+import org.slf4j.LoggerFactory;
+
+/** Starts the agent with the settings of its environment and stops it cleanly on exit. */
+public final class Main {
+    private static final Logger LOG = LoggerFactory.getLogger(Main.class);
+
+    private Main() {
+    }
+
+    public static void main(String[] args) {
+        AgentSettings settings;
+        Agent agent;
+        try {
+            settings = AgentSettings.fromEnvironment(System.getenv());
+            agent = Agent.start(settings);
+        } catch (Exception e) {
+            LOG.error("The agent could not start: {}", e.getMessage(), e);
+            System.exit(1);
+            return;
+        }
+        LOG.info("Orvek agent listening on http://127.0.0.1:{} (data in {})", agent.port(), settings.dataDir());
+        Runtime.getRuntime().addShutdownHook(new Thread(() -> {
+            try {
+                agent.close();
+            } catch (Exception e) {
+                LOG.warn("Shutdown was not clean: {}", e.getMessage());
+            }
+        }, "orvek-shutdown"));
+    }
+}

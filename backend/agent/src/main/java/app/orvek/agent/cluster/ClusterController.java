@@ -1,0 +1,47 @@
+package app.orvek.agent.cluster;
+
+import app.orvek.agent.http.ApiRoutes;
+import app.orvek.agent.http.Requests;
+import io.javalin.http.Context;
+import io.javalin.http.HttpStatus;
+import io.javalin.router.JavalinDefaultRoutingApi;
+
+/** HTTP in and out for cluster registrations, connection tests and the overview. */
+public final class ClusterController implements ApiRoutes {
+    private static final String CLUSTERS = API + "/clusters";
+    private static final String CLUSTER = CLUSTERS + "/{clusterId}";
+
+    private final ClusterService clusters;
+    private final ClusterInspector inspector;
+    private final Requests requests;
+
+    public ClusterController(ClusterService clusters, ClusterInspector inspector, Requests requests) {
+        this.clusters = clusters;
+        this.inspector = inspector;
+        this.requests = requests;
+    }
+
+    @Override
+    public void register(JavalinDefaultRoutingApi routes) {
+        routes.get(CLUSTERS, ctx -> ctx.json(clusters.list(Requests.textParam(ctx, "search"), Requests.page(ctx))));
+        routes.post(CLUSTERS, ctx -> ctx.status(HttpStatus.CREATED).json(clusters.create(body(ctx))));
+        // Registered before the {clusterId} routes so that "test-connection" is never read as an id.
+        routes.post(CLUSTERS + "/test-connection", ctx -> ctx.json(inspector.testUnsaved(body(ctx))));
+        routes.get(CLUSTER, ctx -> ctx.json(clusters.get(id(ctx))));
+        routes.put(CLUSTER, ctx -> ctx.json(clusters.update(id(ctx), body(ctx))));
+        routes.delete(CLUSTER, ctx -> {
+            clusters.delete(id(ctx));
+            ctx.status(HttpStatus.NO_CONTENT);
+        });
+        routes.get(CLUSTER + "/overview", ctx -> ctx.json(inspector.overview(id(ctx))));
+        routes.post(CLUSTER + "/test-connection", ctx -> ctx.json(inspector.testSaved(id(ctx))));
+    }
+
+    private ClusterRequest body(Context ctx) {
+        return requests.body(ctx, ClusterRequest.class);
+    }
+
+    static String id(Context ctx) {
+        return ctx.pathParam("clusterId");
+    }
+}

@@ -1,0 +1,163 @@
+package app.orvek.agent.cluster;
+
+import app.orvek.agent.error.BadRequest;
+import app.orvek.agent.store.Registration;
+import app.orvek.agent.store.SaslMechanism;
+import app.orvek.agent.store.SecurityProtocol;
+import java.net.URI;
+import java.net.URISyntaxException;
+import java.time.Instant;
+import java.util.Arrays;
+import java.util.Locale;
+import java.util.regex.Pattern;
+
+/**
+ * Turns a request into a registration: validates it, keeps stored credentials that arrive as null
+ * (the form never shows them again), and drops whatever no longer applies to the chosen protocol
+ * and mechanism.
+ */
+final class RegistrationRules {
+    static final int MAX_NAME_LENGTH = 150;
+
+    private static final Pattern HOST_PORT = Pattern.compile(
+            "(?:\\[[0-9A-Fa-f:.]+\\]|[A-Za-z0-9_]([A-Za-z0-9_.-]*[A-Za-z0-9_])?):([0-9]{1,5})");
+
+    private RegistrationRules() {
+    }
+
+    /** The registration to save; {@code previous} is null when creating. */
+    static Registration forSave(ClusterRequest request, Registration previous, String id, Instant createdAt, String createdBy) {
+        String name = trimmed(request.name());
+        if (name == null) {
+            throw new BadRequest("name is required");
+        }
+        if (name.length() > MAX_NAME_LENGTH) {
+            throw new BadRequest("name must be at most " + MAX_NAME_LENGTH + " characters");
+        }
+        return build(request, previous, id, name, createdAt, createdBy);
+    }
+
+    /** Settings for a connection test of an unsaved cluster: the name is not needed there. */
+    static Registration forTest(ClusterRequest request) {
+        String name = trimmed(request.name());
+        return build(request, null, "connection-test", name == null ? "" : name, Instant.now(), null);
+    }
+
+    private static Registration build(ClusterRequest q, Registration previous, String id, String name,
+                                      Instant createdAt, String createdBy) {
+        String bootstrap = bootstrapServers(q.bootstrapServers());
+        SecurityProtocol protocol = parse(SecurityProtocol.class, q.securityProtocol(), "securityProtocol");
+        SaslMechanism mechanism = protocol.usesSasl() ? parse(SaslMechanism.class, q.saslMechanism(), "saslMechanism") : null;
+        boolean userPass = mechanism != null && mechanism.usesPassword();
+        boolean oauth = mechanism == SaslMechanism.OAUTHBEARER;
+        boolean ssl = protocol.usesSsl();
+        boolean hadUserPass = previous != null && previous.usesSaslPassword();
+        boolean hadOauth = previous != null && previous.usesOauth();
+        boolean hadSsl = previous != null && previous.securityProtocol().usesSsl();
+
+        String truststore = ssl ? trimmed(q.sslTruststoreLocation()) : null;
+        String keystore = ssl ? trimmed(q.sslKeystoreLocation()) : null;
+        Registration next = new Registration(
+                id,
+                name,
+                bootstrap,
+                trimmed(q.description()),
+                q.color() == null ? "" : q.color().trim(),
+                protocol,
+                mechanism,
+                userPass ? kept(q.saslUsername(), hadUserPass ? previous.saslUsername() : null) : null,
+                userPass ? secret(q.saslPassword(), hadUserPass ? previous.saslPassword() : null) : null,
+                oauth ? tokenEndpoint(q.oauthTokenEndpoint()) : null,
+                oauth ? kept(q.oauthClientId(), hadOauth ? previous.oauthClientId() : null) : null,
+                oauth ? secret(q.oauthClientSecret(), hadOauth ? previous.oauthClientSecret() : null) : null,
+                oauth ? trimmed(q.oauthScope()) : null,
+                truststore,
+                truststore != null
+                        ? secret(q.sslTruststorePassword(), hadSsl && previous.sslTruststoreLocation() != null ? previous.sslTruststorePassword() : null)
+                        : null,
+                keystore,
+                keystore != null
+                        ? secret(q.sslKeystorePassword(), hadSsl && previous.sslKeystoreLocation() != null ? previous.sslKeystorePassword() : null)
+                        : null,
+                keystore != null
+                        ? secret(q.sslKeyPassword(), hadSsl && previous.sslKeystoreLocation() != null ? previous.sslKeyPassword() : null)
+                        : null,
+                createdAt,
+                createdBy);
+        requireCredentials(next);
+        return next;
+    }
+
+    private static void requireCredentials(Registration r) {
+        if (r.usesSaslPassword() && (r.saslUsername() == null || r.saslPassword() == null)) {
+            throw new BadRequest("saslUsername and saslPassword are required for " + r.saslMechanism().kafkaName());
+        }
+        if (r.usesOauth() && (r.oauthClientId() == null || r.oauthClientSecret() == null)) {
+            throw new BadRequest("oauthClientId and oauthClientSecret are required for OAUTHBEARER");
+        }
+    }
+
+    private static String bootstrapServers(String raw) {
+        String value = trimmed(raw);
+        if (value == null) {
+            throw new BadRequest("bootstrapServers is required");
+        }
+        boolean wellFormed = Arrays.stream(value.split(",", -1)).map(String::trim).allMatch(entry -> {
+            var m = HOST_PORT.matcher(entry);
+            return m.matches() && Integer.parseInt(m.group(2)) >= 1 && Integer.parseInt(m.group(2)) <= 65535;
+        });
+        if (!wellFormed) {
+            throw new BadRequest("bootstrapServers must be a comma-separated list of host:port pairs, e.g. broker-1:9092,broker-2:9092");
+        }
+        return value;
+    }
+
+    private static String tokenEndpoint(String raw) {
+        String value = trimmed(raw);
+        if (value == null) {
+            throw new BadRequest("oauthTokenEndpoint is required for OAUTHBEARER");
+        }
+        try {
+            URI uri = new URI(value);
+            String scheme = uri.getScheme() == null ? "" : uri.getScheme().toLowerCase(Locale.ROOT);
+            // Only a web endpoint: Kafka would read a file: URL as a token file.
+            if ((scheme.equals("http") || scheme.equals("https")) && uri.getHost() != null && !value.contains(",")) {
+                return value;
+            }
+        } catch (URISyntaxException e) {
+            // reported below
+        }
+        throw new BadRequest("oauthTokenEndpoint must be an http or https URL");
+    }
+
+    private static <E extends Enum<E>> E parse(Class<E> type, String raw, String field) {
+        if (raw == null) {
+            throw new BadRequest(field + " is required");
+        }
+        for (E value : type.getEnumConstants()) {
+            if (value.name().equals(raw)) {
+                return value;
+            }
+        }
+        throw new BadRequest(field + " must be one of " + Arrays.toString(type.getEnumConstants()));
+    }
+
+    /** The sent value, or the stored one when the field arrives as null (or blank). */
+    private static String kept(String sent, String stored) {
+        String value = trimmed(sent);
+        return value != null ? value : stored;
+    }
+
+    /** Like {@link #kept} but untrimmed: blanks around a password may be part of it. */
+    private static String secret(String sent, String stored) {
+        return sent == null || sent.isBlank() ? stored : sent;
+    }
+
+    private static String trimmed(String value) {
+        if (value == null) {
+            return null;
+        }
+        String t = value.trim();
+        return t.isEmpty() ? null : t;
+    }
+}

@@ -1,0 +1,12 @@
+package app.orvek.agent.error;
+
+/** The cluster gave no answer before the deadline. */
+public final class ClusterTimeout extends AgentException {
+    public ClusterTimeout(String message) {
+        super(message);
+    }
+
+    public ClusterTimeout(String message, Throwable cause) {
+        super(message, cause);
+    }
+}

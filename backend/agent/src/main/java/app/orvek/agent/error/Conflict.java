@@ -1,0 +1,12 @@
+package app.orvek.agent.error;
+
+/** The object to create exists already. */
+public final class Conflict extends AgentException {
+    public Conflict(String message) {
+        super(message);
+    }
+
+    public Conflict(String message, Throwable cause) {
+        super(message, cause);
+    }
+}

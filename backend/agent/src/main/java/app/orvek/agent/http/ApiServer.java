@@ -1,0 +1,52 @@
+package app.orvek.agent.http;
+
+import com.fasterxml.jackson.databind.ObjectMapper;
+import io.javalin.Javalin;
+import io.javalin.json.JavalinJackson;
+import java.util.List;
+import java.util.Map;
+import java.util.Set;
+import org.eclipse.jetty.http.UriCompliance;
+
+/** The agent's HTTP server: loopback only, exposure rules first, then the features' routes. */
+public final class ApiServer {
+    private static final String LOOPBACK = "127.0.0.1";
+
+    private final Javalin app;
+
+    public ApiServer(int port, Set<String> allowedOrigins, ObjectMapper mapper, List<ApiRoutes> features) {
+        // The port is read when a request arrives, so that port 0 (any free port) works too.
+        Exposure exposure = new Exposure(allowedOrigins, this::port);
+        this.app = Javalin.create(config -> {
+            config.startup.showJavalinBanner = false;
+            config.startup.showOldJavalinVersionWarning = false;
+            config.jsonMapper(new JavalinJackson(mapper, false));
+            config.http.maxRequestSize = Exposure.MAX_BODY_BYTES;
+            config.jetty.host = LOOPBACK;
+            config.jetty.port = port;
+            // Topic names travel percent-encoded as one path segment; an encoded slash must reach
+            // the routes (and be answered in JSON) instead of being refused by Jetty as ambiguous.
+            config.jetty.modifyHttpConfiguration(http -> http.setUriCompliance(
+                    UriCompliance.DEFAULT.with("topic-names", UriCompliance.Violation.AMBIGUOUS_PATH_SEPARATOR)));
+            config.jetty.modifyServletContextHandler(handler -> handler.getServletHandler().setDecodeAmbiguousURIs(true));
+            config.jetty.modifyServer(server -> server.setErrorHandler(new JsonErrorHandler()));
+            config.routes.before(exposure::check);
+            ErrorMapping.register(config.routes);
+            config.routes.get("/actuator/health", ctx -> ctx.json(Map.of("status", "UP")));
+            features.forEach(feature -> feature.register(config.routes));
+        });
+    }
+
+    public ApiServer start() {
+        app.start();
+        return this;
+    }
+
+    public int port() {
+        return app.port();
+    }
+
+    public void stop() {
+        app.stop();
+    }
+}

@@ -1,0 +1,110 @@
+package app.orvek.agent.http;
+
+import io.javalin.http.ContentTooLargeResponse;
+import io.javalin.http.Context;
+import io.javalin.http.ForbiddenResponse;
+import io.javalin.http.HandlerType;
+import io.javalin.http.HttpStatus;
+import io.javalin.http.UnsupportedMediaTypeResponse;
+import java.util.Locale;
+import java.util.Set;
+import java.util.function.IntSupplier;
+
+/**
+ * Who may call the agent. It holds credentials to the user's clusters and every web page the
+ * user opens can reach the loopback address, so requests are refused unless they name the agent
+ * by a loopback host (against DNS rebinding) and come from an exactly allowed origin, and bodies
+ * must be JSON so that a cross-site "simple" request cannot act.
+ */
+public final class Exposure {
+    public static final long MAX_BODY_BYTES = 2L * 1024 * 1024;
+
+    private static final String ALLOWED_METHODS = "GET, POST, PUT, DELETE";
+    private static final String ALLOWED_HEADERS = "Content-Type";
+
+    private final Set<String> allowedOrigins;
+    private final IntSupplier port;
+
+    public Exposure(Set<String> allowedOrigins, IntSupplier port) {
+        this.allowedOrigins = Set.copyOf(allowedOrigins);
+        this.port = port;
+    }
+
+    /** Runs before routing; refuses by throwing, answers preflight requests itself. */
+    public void check(Context ctx) {
+        checkHost(ctx.header("Host"));
+        String origin = ctx.header("Origin");
+        if (origin != null) {
+            if (!allowedOrigins.contains(origin)) {
+                throw new ForbiddenResponse("Origin " + origin + " is not allowed to call the agent");
+            }
+            ctx.header("Access-Control-Allow-Origin", origin);
+        }
+        ctx.header("Vary", "Origin");
+        if (ctx.method() == HandlerType.OPTIONS && ctx.header("Access-Control-Request-Method") != null) {
+            answerPreflight(ctx);
+            return;
+        }
+        checkBody(ctx);
+    }
+
+    private void checkHost(String host) {
+        int p = port.getAsInt();
+        String normalized = host == null ? "" : host.trim().toLowerCase(Locale.ROOT);
+        if (!normalized.equals("127.0.0.1:" + p)
+                && !normalized.equals("localhost:" + p)
+                && !normalized.equals("[::1]:" + p)) {
+            throw new ForbiddenResponse("The agent answers only requests addressed to 127.0.0.1, localhost or [::1] on port " + p);
+        }
+    }
+
+    private static void answerPreflight(Context ctx) {
+        ctx.header("Access-Control-Allow-Methods", ALLOWED_METHODS);
+        ctx.header("Access-Control-Allow-Headers", ALLOWED_HEADERS);
+        ctx.header("Access-Control-Max-Age", "600");
+        ctx.status(HttpStatus.NO_CONTENT);
+        ctx.skipRemainingHandlers();
+    }
+
+    private static void checkBody(Context ctx) {
+        long length = ctx.req().getContentLengthLong();
+        if (length > MAX_BODY_BYTES) {
+            throw new ContentTooLargeResponse("The body exceeds the limit of " + MAX_BODY_BYTES + " bytes");
+        }
+        boolean carriesBody = ctx.method() == HandlerType.POST
+                || ctx.method() == HandlerType.PUT
+                || ctx.method() == HandlerType.PATCH
+                || length > 0
+                || ctx.header("Transfer-Encoding") != null;
+        if (carriesBody && !isJson(ctx.header("Content-Type"))) {
+            throw new UnsupportedMediaTypeResponse("Request bodies must be sent as application/json");
+        }
+    }
+
+    /** True for application/json, optionally with a UTF-8 charset; nothing looser. */
+    static boolean isJson(String contentType) {
+        if (contentType == null) {
+            return false;
+        }
+        String[] parts = contentType.split(";");
+        if (!parts[0].trim().toLowerCase(Locale.ROOT).equals("application/json")) {
+            return false;
+        }
+        for (int i = 1; i < parts.length; i++) {
+            String parameter = parts[i].trim();
+            if (parameter.isEmpty()) {
+                continue;
+            }
+            int eq = parameter.indexOf('=');
+            if (eq < 0) {
+                return false;
+            }
+            String name = parameter.substring(0, eq).trim().toLowerCase(Locale.ROOT);
+            String value = parameter.substring(eq + 1).trim().replace("\"", "").toLowerCase(Locale.ROOT);
+            if (name.equals("charset") && !value.equals("utf-8")) {
+                return false;
+            }
+        }
+        return true;
+    }
+}

@@ -1,0 +1,86 @@
+package app.orvek.agent.http;
+
+import app.orvek.agent.api.PageRequest;
+import app.orvek.agent.error.BadRequest;
+import com.fasterxml.jackson.core.JsonProcessingException;
+import com.fasterxml.jackson.databind.ObjectMapper;
+import io.javalin.http.Context;
+import java.io.IOException;
+import java.util.Locale;
+
+/** Reads bodies and query parameters, turning every malformed value into a 400. */
+public final class Requests {
+    private final ObjectMapper mapper;
+
+    public Requests(ObjectMapper mapper) {
+        this.mapper = mapper;
+    }
+
+    /** The JSON body as the given record; an empty body, a JSON null or malformed JSON is a 400. */
+    public <T> T body(Context ctx, Class<T> type) {
+        byte[] bytes = ctx.bodyAsBytes();
+        if (bytes.length == 0) {
+            throw new BadRequest("A JSON body is required");
+        }
+        T value;
+        try {
+            value = mapper.readValue(bytes, type);
+        } catch (JsonProcessingException e) {
+            throw new BadRequest("Malformed JSON body: " + e.getOriginalMessage());
+        } catch (IOException e) {
+            throw new BadRequest("The body could not be read");
+        }
+        if (value == null) {
+            throw new BadRequest("A JSON object is required");
+        }
+        return value;
+    }
+
+    public static PageRequest page(Context ctx) {
+        return new PageRequest(
+                intParam(ctx, "page", 0),
+                intParam(ctx, "size", PageRequest.DEFAULT_SIZE));
+    }
+
+    public static int intParam(Context ctx, String name, int fallback) {
+        Long value = longParam(ctx, name);
+        if (value == null) {
+            return fallback;
+        }
+        if (value < Integer.MIN_VALUE || value > Integer.MAX_VALUE) {
+            throw new BadRequest(name + " is out of range");
+        }
+        return value.intValue();
+    }
+
+    /** The parameter as a whole number, or null when it is absent or blank. */
+    public static Long longParam(Context ctx, String name) {
+        String raw = ctx.queryParam(name);
+        if (raw == null || raw.isBlank()) {
+            return null;
+        }
+        try {
+            return Long.parseLong(raw.trim());
+        } catch (NumberFormatException e) {
+            throw new BadRequest(name + " must be a whole number");
+        }
+    }
+
+    public static boolean boolParam(Context ctx, String name, boolean fallback) {
+        String raw = ctx.queryParam(name);
+        if (raw == null || raw.isBlank()) {
+            return fallback;
+        }
+        return switch (raw.trim().toLowerCase(Locale.ROOT)) {
+            case "true" -> true;
+            case "false" -> false;
+            default -> throw new BadRequest(name + " must be true or false");
+        };
+    }
+
+    /** The parameter trimmed, or null when absent or blank. */
+    public static String textParam(Context ctx, String name) {
+        String raw = ctx.queryParam(name);
+        return raw == null || raw.isBlank() ? null : raw.trim();
+    }
+}

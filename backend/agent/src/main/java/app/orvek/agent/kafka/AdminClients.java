@@ -1,0 +1,100 @@
+package app.orvek.agent.kafka;
+
+import app.orvek.agent.error.ClusterUnreachable;
+import app.orvek.agent.store.Registration;
+import java.time.Duration;
+import java.util.HashMap;
+import java.util.Map;
+import java.util.concurrent.ExecutorService;
+import java.util.concurrent.Executors;
+import java.util.function.Function;
+import org.apache.kafka.clients.admin.Admin;
+import org.apache.kafka.common.KafkaException;
+import org.slf4j.Logger;
+import org.slf4j.LoggerFactory;
+
+/**
+ * One Admin client per registered cluster, kept for reuse. A client is built from one exact
+ * registration; when the registration changes the next request gets a fresh client and the old one
+ * is closed, so no request ever runs on stale settings.
+ */
+public final class AdminClients implements AutoCloseable {
+    private static final Logger LOG = LoggerFactory.getLogger(AdminClients.class);
+    private static final Duration CLOSE_GRACE = Duration.ofSeconds(2);
+
+    private record Entry(Registration registration, Admin admin) {
+    }
+
+    private final Map<String, Entry> cache = new HashMap<>();
+    private final Function<Registration, Admin> factory;
+    // Closing waits for in-flight calls; do it off the request thread.
+    private final ExecutorService closer = Executors.newSingleThreadExecutor(r -> {
+        Thread t = new Thread(r, "orvek-admin-closer");
+        t.setDaemon(true);
+        return t;
+    });
+
+    public AdminClients() {
+        this(registration -> Admin.create(ClientSettings.admin(registration)));
+    }
+
+    AdminClients(Function<Registration, Admin> factory) {
+        this.factory = factory;
+    }
+
+    /** The cached client for exactly this registration, created on first use. */
+    public synchronized Admin admin(Registration registration) {
+        Entry entry = cache.get(registration.id());
+        if (entry != null && entry.registration().equals(registration)) {
+            return entry.admin();
+        }
+        Admin admin = create(registration);
+        cache.put(registration.id(), new Entry(registration, admin));
+        if (entry != null) {
+            closeLater(entry.admin());
+        }
+        return admin;
+    }
+
+    /** A client for one-off work (a connection test of unsaved settings); the caller closes it. */
+    public Admin transientAdmin(Registration registration) {
+        return create(registration);
+    }
+
+    /** Drops the cluster's client after its registration changed or was deleted. */
+    public synchronized void evict(String clusterId) {
+        Entry entry = cache.remove(clusterId);
+        if (entry != null) {
+            closeLater(entry.admin());
+        }
+    }
+
+    private Admin create(Registration registration) {
+        try {
+            return factory.apply(registration);
+        } catch (KafkaException e) {
+            throw new ClusterUnreachable("Cannot create a client for " + registration.bootstrapServers() + ": "
+                    + KafkaFailures.rootMessage(e), e);
+        }
+    }
+
+    /** Closes a client off the request thread, letting its in-flight calls end first. */
+    public void closeLater(Admin admin) {
+        closer.execute(() -> closeQuietly(admin));
+    }
+
+    private static void closeQuietly(Admin admin) {
+        try {
+            admin.close(CLOSE_GRACE);
+        } catch (RuntimeException e) {
+            LOG.warn("Closing an admin client failed: {}", e.toString());
+        }
+    }
+
+    @Override
+    public synchronized void close() {
+        cache.values().forEach(entry -> closeQuietly(entry.admin()));
+        cache.clear();
+        closer.shutdown();
+    }
+}

@@ -1,0 +1,62 @@
+package app.orvek.agent.kafka;
+
+import java.time.Duration;
+import java.util.concurrent.ExecutionException;
+import java.util.concurrent.TimeUnit;
+import org.apache.kafka.clients.admin.AbstractOptions;
+import org.apache.kafka.common.KafkaFuture;
+
+/**
+ * The time one request may spend on a cluster. All cluster calls of a request share it, so a
+ * request that makes several calls still answers within the bound.
+ */
+public final class Deadline {
+    public static final Duration CLUSTER_CALL = Duration.ofSeconds(10);
+
+    private final long endNanos;
+    private final String bootstrapServers;
+
+    private Deadline(Duration budget, String bootstrapServers) {
+        this.endNanos = System.nanoTime() + budget.toNanos();
+        this.bootstrapServers = bootstrapServers;
+    }
+
+    /** A fresh deadline of {@link #CLUSTER_CALL} for calls to the given cluster. */
+    public static Deadline forCluster(String bootstrapServers) {
+        return new Deadline(CLUSTER_CALL, bootstrapServers);
+    }
+
+    /** Milliseconds left, at least 1 so that a client option never reads "no limit". */
+    public int remainingMs() {
+        long left = TimeUnit.NANOSECONDS.toMillis(endNanos - System.nanoTime());
+        return (int) Math.max(1, Math.min(Integer.MAX_VALUE, left));
+    }
+
+    public Duration remaining() {
+        return Duration.ofMillis(remainingMs());
+    }
+
+    /** Gives an Admin call the time left, so the client gives up on its own before we stop waiting. */
+    public <O extends AbstractOptions<O>> O limit(O options) {
+        return options.timeoutMs(remainingMs());
+    }
+
+    /** Waits for the result within the time left; any failure arrives translated. */
+    public <T> T await(KafkaFuture<T> future) {
+        try {
+            // A little grace past the deadline lets the client report its own, more precise failure.
+            return future.get(remainingMs() + 250L, TimeUnit.MILLISECONDS);
+        } catch (java.util.concurrent.TimeoutException e) {
+            future.cancel(true);
+            throw KafkaFailures.timeout(bootstrapServers);
+        } catch (ExecutionException e) {
+            throw KafkaFailures.translate(e.getCause(), bootstrapServers);
+        } catch (InterruptedException e) {
+            throw KafkaFailures.translate(e, bootstrapServers);
+        }
+    }
+
+    public String bootstrapServers() {
+        return bootstrapServers;
+    }
+}

@@ -1,0 +1,169 @@
+package app.orvek.agent.store;
+
+import app.orvek.agent.error.NotFound;
+import java.sql.Connection;
+import java.sql.PreparedStatement;
+import java.sql.ResultSet;
+import java.sql.SQLException;
+import java.time.Instant;
+import java.util.ArrayList;
+import java.util.List;
+import java.util.Optional;
+import java.util.function.UnaryOperator;
+
+/** Cluster registrations in the database; secrets are encrypted on the way in and out. */
+public final class ClusterStore {
+    private static final String COLUMNS = "id, name, bootstrap_servers, description, color, security_protocol,"
+            + " sasl_mechanism, sasl_username, sasl_password, oauth_token_endpoint, oauth_client_id,"
+            + " oauth_client_secret, oauth_scope, ssl_truststore_location, ssl_truststore_password,"
+            + " ssl_keystore_location, ssl_keystore_password, ssl_key_password, created_at, created_by";
+
+    private final Database database;
+    private final SecretCipher cipher;
+
+    public ClusterStore(Database database, SecretCipher cipher) {
+        this.database = database;
+        this.cipher = cipher;
+    }
+
+    public List<Registration> all() {
+        return call(() -> database.read(c -> {
+            try (PreparedStatement statement = c.prepareStatement("SELECT " + COLUMNS + " FROM clusters");
+                 ResultSet rs = statement.executeQuery()) {
+                List<Registration> all = new ArrayList<>();
+                while (rs.next()) {
+                    all.add(fromRow(rs));
+                }
+                return all;
+            }
+        }));
+    }
+
+    public Optional<Registration> find(String id) {
+        return call(() -> database.read(c -> select(c, id)));
+    }
+
+    /** The registration, or a 404 naming the cluster id. */
+    public Registration get(String id) {
+        return find(id).orElseThrow(() -> notFound(id));
+    }
+
+    public void insert(Registration registration) {
+        call(() -> database.inTransaction(c -> {
+            try (PreparedStatement statement = c.prepareStatement(
+                    "INSERT INTO clusters (" + COLUMNS + ") VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")) {
+                bind(statement, registration);
+                statement.executeUpdate();
+            }
+            return null;
+        }));
+    }
+
+    /** Reads, changes and writes one registration in a single transaction. */
+    public Registration update(String id, UnaryOperator<Registration> change) {
+        return call(() -> database.inTransaction(c -> {
+            Registration current = select(c, id).orElseThrow(() -> notFound(id));
+            Registration next = change.apply(current);
+            try (PreparedStatement delete = c.prepareStatement("DELETE FROM clusters WHERE id = ?");
+                 PreparedStatement insert = c.prepareStatement(
+                         "INSERT INTO clusters (" + COLUMNS + ") VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")) {
+                delete.setString(1, id);
+                delete.executeUpdate();
+                bind(insert, next);
+                insert.executeUpdate();
+            }
+            return next;
+        }));
+    }
+
+    public boolean delete(String id) {
+        return call(() -> database.inTransaction(c -> {
+            try (PreparedStatement statement = c.prepareStatement("DELETE FROM clusters WHERE id = ?")) {
+                statement.setString(1, id);
+                return statement.executeUpdate() > 0;
+            }
+        }));
+    }
+
+    public static NotFound notFound(String id) {
+        return new NotFound("Cluster " + id + " not found");
+    }
+
+    private Optional<Registration> select(Connection c, String id) throws SQLException {
+        try (PreparedStatement statement = c.prepareStatement("SELECT " + COLUMNS + " FROM clusters WHERE id = ?")) {
+            statement.setString(1, id);
+            try (ResultSet rs = statement.executeQuery()) {
+                return rs.next() ? Optional.of(fromRow(rs)) : Optional.empty();
+            }
+        }
+    }
+
+    private void bind(PreparedStatement s, Registration r) throws SQLException {
+        String id = r.id();
+        s.setString(1, id);
+        s.setString(2, r.name());
+        s.setString(3, r.bootstrapServers());
+        s.setString(4, r.description());
+        s.setString(5, r.color());
+        s.setString(6, r.securityProtocol().name());
+        s.setString(7, r.saslMechanism() == null ? null : r.saslMechanism().name());
+        s.setString(8, r.saslUsername());
+        s.setBytes(9, cipher.encrypt(r.saslPassword(), id + "/sasl_password"));
+        s.setString(10, r.oauthTokenEndpoint());
+        s.setString(11, r.oauthClientId());
+        s.setBytes(12, cipher.encrypt(r.oauthClientSecret(), id + "/oauth_client_secret"));
+        s.setString(13, r.oauthScope());
+        s.setString(14, r.sslTruststoreLocation());
+        s.setBytes(15, cipher.encrypt(r.sslTruststorePassword(), id + "/ssl_truststore_password"));
+        s.setString(16, r.sslKeystoreLocation());
+        s.setBytes(17, cipher.encrypt(r.sslKeystorePassword(), id + "/ssl_keystore_password"));
+        s.setBytes(18, cipher.encrypt(r.sslKeyPassword(), id + "/ssl_key_password"));
+        s.setString(19, r.createdAt().toString());
+        s.setString(20, r.createdBy());
+    }
+
+    private Registration fromRow(ResultSet rs) throws SQLException {
+        String id = rs.getString("id");
+        String mechanism = rs.getString("sasl_mechanism");
+        return new Registration(
+                id,
+                rs.getString("name"),
+                rs.getString("bootstrap_servers"),
+                rs.getString("description"),
+                rs.getString("color"),
+                SecurityProtocol.valueOf(rs.getString("security_protocol")),
+                mechanism == null ? null : SaslMechanism.valueOf(mechanism),
+                rs.getString("sasl_username"),
+                cipher.decrypt(rs.getBytes("sasl_password"), id + "/sasl_password"),
+                rs.getString("oauth_token_endpoint"),
+                rs.getString("oauth_client_id"),
+                cipher.decrypt(rs.getBytes("oauth_client_secret"), id + "/oauth_client_secret"),
+                rs.getString("oauth_scope"),
+                rs.getString("ssl_truststore_location"),
+                cipher.decrypt(rs.getBytes("ssl_truststore_password"), id + "/ssl_truststore_password"),
+                rs.getString("ssl_keystore_location"),
+                cipher.decrypt(rs.getBytes("ssl_keystore_password"), id + "/ssl_keystore_password"),
+                cipher.decrypt(rs.getBytes("ssl_key_password"), id + "/ssl_key_password"),
+                Instant.parse(rs.getString("created_at")),
+                rs.getString("created_by"));
+    }
+
+    private interface SqlCall<T> {
+        T call() throws SQLException;
+    }
+
+    private static <T> T call(SqlCall<T> work) {
+        try {
+            return work.call();
+        } catch (SQLException e) {
+            throw new StoreFailure(e);
+        }
+    }
+
+    /** The database failed; never the user's fault, so it is answered as an internal error. */
+    public static final class StoreFailure extends RuntimeException {
+        StoreFailure(SQLException cause) {
+            super("The registration store failed: " + cause.getMessage(), cause);
+        }
+    }
+}

@@ -1,0 +1,85 @@
+package app.orvek.agent.store;
+
+import java.io.IOException;
+import java.nio.channels.FileChannel;
+import java.nio.file.AtomicMoveNotSupportedException;
+import java.nio.file.FileAlreadyExistsException;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.nio.file.StandardCopyOption;
+import java.nio.file.StandardOpenOption;
+import java.nio.file.attribute.AclEntry;
+import java.nio.file.attribute.AclEntryPermission;
+import java.nio.file.attribute.AclEntryType;
+import java.nio.file.attribute.AclFileAttributeView;
+import java.nio.file.attribute.PosixFileAttributeView;
+import java.nio.file.attribute.PosixFilePermissions;
+import java.nio.file.attribute.UserPrincipal;
+import java.security.SecureRandom;
+import java.util.EnumSet;
+import java.util.List;
+import javax.crypto.SecretKey;
+import javax.crypto.spec.SecretKeySpec;
+
+/**
+ * The per-installation secret key: 32 random bytes in a file of its own, apart from the database,
+ * readable only by the user. Created once, atomically, so a crash never leaves a half-written key.
+ */
+public final class KeyFile {
+    private static final int KEY_BYTES = 32;
+
+    private KeyFile() {
+    }
+
+    public static SecretKey loadOrCreate(Path file) throws IOException {
+        if (!Files.exists(file)) {
+            create(file);
+        }
+        byte[] bytes = Files.readAllBytes(file);
+        if (bytes.length != KEY_BYTES) {
+            throw new IOException("The key file " + file + " is damaged (expected " + KEY_BYTES + " bytes)");
+        }
+        return new SecretKeySpec(bytes, "AES");
+    }
+
+    private static void create(Path file) throws IOException {
+        byte[] key = new byte[KEY_BYTES];
+        new SecureRandom().nextBytes(key);
+        Path temp = file.resolveSibling(file.getFileName() + ".new");
+        Files.deleteIfExists(temp);
+        Files.createFile(temp);
+        restrictToOwner(temp);
+        Files.write(temp, key);
+        try (FileChannel channel = FileChannel.open(temp, StandardOpenOption.WRITE)) {
+            channel.force(true);
+        }
+        try {
+            Files.move(temp, file, StandardCopyOption.ATOMIC_MOVE);
+        } catch (AtomicMoveNotSupportedException e) {
+            Files.move(temp, file);
+        } catch (FileAlreadyExistsException e) {
+            // Another agent created it first; its key wins.
+            Files.deleteIfExists(temp);
+        }
+    }
+
+    /** Owner-only access: POSIX mode 600, or on Windows an ACL granting only the owner. */
+    static void restrictToOwner(Path path) throws IOException {
+        PosixFileAttributeView posix = Files.getFileAttributeView(path, PosixFileAttributeView.class);
+        if (posix != null) {
+            boolean directory = Files.isDirectory(path);
+            posix.setPermissions(PosixFilePermissions.fromString(directory ? "rwx------" : "rw-------"));
+            return;
+        }
+        AclFileAttributeView acl = Files.getFileAttributeView(path, AclFileAttributeView.class);
+        if (acl != null) {
+            UserPrincipal owner = acl.getOwner();
+            AclEntry onlyOwner = AclEntry.newBuilder()
+                    .setType(AclEntryType.ALLOW)
+                    .setPrincipal(owner)
+                    .setPermissions(EnumSet.allOf(AclEntryPermission.class))
+                    .build();
+            acl.setAcl(List.of(onlyOwner));
+        }
+    }
+}

@@ -1,0 +1,201 @@
+package app.orvek.agent.topic;
+
+import app.orvek.agent.error.AgentException;
+import app.orvek.agent.error.BadRequest;
+import app.orvek.agent.error.ClusterUnreachable;
+import app.orvek.agent.error.NotFound;
+import app.orvek.agent.kafka.AdminClients;
+import app.orvek.agent.kafka.Deadline;
+import app.orvek.agent.store.ClusterStore;
+import app.orvek.agent.store.Registration;
+import app.orvek.agent.topic.TopicRequests.CreateTopicRequest;
+import app.orvek.agent.topic.TopicRequests.TopicConfigResult;
+import app.orvek.agent.topic.TopicRequests.TopicConfigUpdate;
+import java.util.ArrayList;
+import java.util.Collection;
+import java.util.LinkedHashMap;
+import java.util.List;
+import java.util.Map;
+import java.util.function.Supplier;
+import org.apache.kafka.clients.admin.Admin;
+import org.apache.kafka.clients.admin.AlterConfigOp;
+import org.apache.kafka.clients.admin.AlterConfigsOptions;
+import org.apache.kafka.clients.admin.Config;
+import org.apache.kafka.clients.admin.ConfigEntry;
+import org.apache.kafka.clients.admin.CreatePartitionsOptions;
+import org.apache.kafka.clients.admin.CreateTopicsOptions;
+import org.apache.kafka.clients.admin.DeleteTopicsOptions;
+import org.apache.kafka.clients.admin.DescribeConfigsOptions;
+import org.apache.kafka.clients.admin.NewPartitions;
+import org.apache.kafka.clients.admin.NewTopic;
+import org.apache.kafka.clients.admin.TopicDescription;
+import org.apache.kafka.common.config.ConfigResource;
+
+/** Changing topics: create, delete, reconfigure, add partitions, clone and rename. */
+public final class TopicChanges {
+    private final ClusterStore store;
+    private final AdminClients admins;
+
+    public TopicChanges(ClusterStore store, AdminClients admins) {
+        this.store = store;
+        this.admins = admins;
+    }
+
+    /** The cluster's client and a fresh deadline for one request's work. */
+    private record Session(Admin admin, Deadline deadline) {
+    }
+
+    private Session session(String clusterId) {
+        Registration registration = store.get(clusterId);
+        return new Session(admins.admin(registration), Deadline.forCluster(registration.bootstrapServers()));
+    }
+
+    public TopicSummary create(String clusterId, CreateTopicRequest request) {
+        String name = TopicNames.requireLegal(request.name(), "name");
+        int partitions = atLeastOne(request.partitions(), "partitions");
+        int replication = atLeastOne(request.replicationFactor(), "replicationFactor");
+        if (replication > Short.MAX_VALUE) {
+            throw new BadRequest("replicationFactor is too large");
+        }
+        Map<String, String> configs = configs(request.configs(), "configs");
+        Session s = session(clusterId);
+        createTopic(s, new NewTopic(name, partitions, (short) replication).configs(configs));
+        return new TopicSummary(name, false, partitions, replication);
+    }
+
+    public void delete(String clusterId, String name) {
+        Session s = session(clusterId);
+        deleteTopic(s, name);
+    }
+
+    /** Writes overrides and removes others in one incremental change; Kafka's reason for a bad key is a 400. */
+    public TopicConfigResult updateConfig(String clusterId, String name, TopicConfigUpdate update) {
+        Map<String, String> set = configs(update.set(), "set");
+        List<String> reset = update.reset() == null ? List.of() : update.reset();
+        for (String key : reset) {
+            if (key == null || key.isBlank()) {
+                throw new BadRequest("reset must list configuration names");
+            }
+            if (set.containsKey(key)) {
+                throw new BadRequest(key + " cannot be both set and reset");
+            }
+        }
+        if (!TopicNames.isLegal(name)) {
+            throw TopicNames.notFound(name);
+        }
+        List<AlterConfigOp> ops = new ArrayList<>();
+        set.forEach((key, value) -> ops.add(new AlterConfigOp(new ConfigEntry(key, value), AlterConfigOp.OpType.SET)));
+        reset.forEach(key -> ops.add(new AlterConfigOp(new ConfigEntry(key, null), AlterConfigOp.OpType.DELETE)));
+        Session s = session(clusterId);
+        if (ops.isEmpty()) {
+            TopicLookup.describe(s.admin(), name, s.deadline());
+        } else {
+            ConfigResource resource = new ConfigResource(ConfigResource.Type.TOPIC, name);
+            onTopic(name, () -> s.deadline().await(s.admin()
+                    .incrementalAlterConfigs(Map.of(resource, ops), s.deadline().limit(new AlterConfigsOptions())).all()));
+        }
+        return new TopicConfigResult(name, set, List.copyOf(reset));
+    }
+
+    /** Raises the partition count to the given total; never lowers it. */
+    public TopicSummary addPartitions(String clusterId, String name, Integer totalCount) {
+        int total = atLeastOne(totalCount, "totalCount");
+        Session s = session(clusterId);
+        TopicDescription topic = TopicLookup.describe(s.admin(), name, s.deadline());
+        int current = topic.partitions().size();
+        if (total <= current) {
+            throw new BadRequest("Topic " + name + " has " + current + " partitions; totalCount must be greater than that");
+        }
+        onTopic(name, () -> s.deadline().await(s.admin().createPartitions(
+                Map.of(name, NewPartitions.increaseTo(total)), s.deadline().limit(new CreatePartitionsOptions())).all()));
+        return new TopicSummary(name, topic.isInternal(), total, TopicLookup.replicationFactor(topic));
+    }
+
+    /** A new topic with the same partitions, replication factor and overrides; no messages are copied. */
+    public TopicSummary cloneTopic(String clusterId, String name, String newName) {
+        TopicNames.requireLegal(newName, "newName");
+        Session s = session(clusterId);
+        return copy(s, name, newName);
+    }
+
+    /** Copies the topic under the new name, then deletes the original; nothing is deleted if the copy fails. */
+    public TopicSummary rename(String clusterId, String name, String newName) {
+        TopicNames.requireLegal(newName, "newName");
+        if (newName.equals(name)) {
+            throw new BadRequest("newName must differ from the current name");
+        }
+        Session s = session(clusterId);
+        TopicSummary renamed = copy(s, name, newName);
+        try {
+            deleteTopic(s, name);
+        } catch (AgentException e) {
+            throw new ClusterUnreachable("Topic " + newName + " was created, but deleting " + name
+                    + " failed: " + e.getMessage() + ". Both topics exist now.", e);
+        }
+        return renamed;
+    }
+
+    private TopicSummary copy(Session s, String name, String newName) {
+        TopicDescription source = TopicLookup.describe(s.admin(), name, s.deadline());
+        ConfigResource resource = new ConfigResource(ConfigResource.Type.TOPIC, name);
+        Config config = onTopic(name, () -> s.deadline().await(s.admin()
+                .describeConfigs(List.of(resource), s.deadline().limit(new DescribeConfigsOptions())).values().get(resource)));
+        Map<String, String> overrides = new LinkedHashMap<>();
+        for (ConfigEntry entry : config.entries()) {
+            if (TopicQueries.isOverride(entry) && entry.value() != null) {
+                overrides.put(entry.name(), entry.value());
+            }
+        }
+        int partitions = source.partitions().size();
+        int replication = TopicLookup.replicationFactor(source);
+        createTopic(s, new NewTopic(newName, partitions, (short) replication).configs(overrides));
+        return new TopicSummary(newName, false, partitions, replication);
+    }
+
+    private static void createTopic(Session s, NewTopic topic) {
+        s.deadline().await(s.admin().createTopics(List.of(topic), s.deadline().limit(new CreateTopicsOptions())).all());
+    }
+
+    private static void deleteTopic(Session s, String name) {
+        if (!TopicNames.isLegal(name)) {
+            throw TopicNames.notFound(name);
+        }
+        onTopic(name, () -> s.deadline().await(s.admin()
+                .deleteTopics(List.of(name), s.deadline().limit(new DeleteTopicsOptions())).all()));
+    }
+
+    /** Runs a call on a named topic; Kafka's "unknown topic" becomes a 404 naming it. */
+    private static <T> T onTopic(String name, Supplier<T> call) {
+        try {
+            return call.get();
+        } catch (NotFound e) {
+            throw TopicNames.notFound(name);
+        }
+    }
+
+    private static int atLeastOne(Integer value, String field) {
+        if (value == null) {
+            throw new BadRequest(field + " is required");
+        }
+        if (value < 1) {
+            throw new BadRequest(field + " must be at least 1");
+        }
+        return value;
+    }
+
+    private static Map<String, String> configs(Map<String, String> given, String field) {
+        if (given == null) {
+            return Map.of();
+        }
+        Collection<Map.Entry<String, String>> entries = given.entrySet();
+        for (Map.Entry<String, String> entry : entries) {
+            if (entry.getKey() == null || entry.getKey().isBlank()) {
+                throw new BadRequest(field + " holds an empty configuration name");
+            }
+            if (entry.getValue() == null) {
+                throw new BadRequest(field + "." + entry.getKey() + " must be a text value");
+            }
+        }
+        return Map.copyOf(given);
+    }
+}

@@ -1,0 +1,57 @@
+package app.orvek.agent.topic;
+
+import app.orvek.agent.http.ApiRoutes;
+import app.orvek.agent.http.Requests;
+import app.orvek.agent.topic.TopicRequests.CreateTopicRequest;
+import app.orvek.agent.topic.TopicRequests.NewNameRequest;
+import app.orvek.agent.topic.TopicRequests.PartitionsRequest;
+import app.orvek.agent.topic.TopicRequests.TopicConfigUpdate;
+import io.javalin.http.Context;
+import io.javalin.http.HttpStatus;
+import io.javalin.router.JavalinDefaultRoutingApi;
+
+/** HTTP in and out for a cluster's topics. */
+public final class TopicController implements ApiRoutes {
+    public static final String TOPICS = API + "/clusters/{clusterId}/topics";
+    public static final String TOPIC = TOPICS + "/{topic}";
+
+    private final TopicQueries queries;
+    private final TopicChanges changes;
+    private final Requests requests;
+
+    public TopicController(TopicQueries queries, TopicChanges changes, Requests requests) {
+        this.queries = queries;
+        this.changes = changes;
+        this.requests = requests;
+    }
+
+    @Override
+    public void register(JavalinDefaultRoutingApi routes) {
+        routes.get(TOPICS, ctx -> ctx.json(queries.list(cluster(ctx), Requests.textParam(ctx, "search"),
+                Requests.boolParam(ctx, "includeInternal", false), Requests.page(ctx))));
+        routes.post(TOPICS, ctx -> ctx.status(HttpStatus.CREATED)
+                .json(changes.create(cluster(ctx), requests.body(ctx, CreateTopicRequest.class))));
+        routes.get(TOPIC, ctx -> ctx.json(queries.detail(cluster(ctx), topic(ctx))));
+        routes.delete(TOPIC, ctx -> {
+            changes.delete(cluster(ctx), topic(ctx));
+            ctx.status(HttpStatus.NO_CONTENT);
+        });
+        routes.put(TOPIC + "/config", ctx -> ctx.json(changes.updateConfig(cluster(ctx), topic(ctx),
+                requests.body(ctx, TopicConfigUpdate.class))));
+        routes.post(TOPIC + "/partitions", ctx -> ctx.json(changes.addPartitions(cluster(ctx), topic(ctx),
+                requests.body(ctx, PartitionsRequest.class).totalCount())));
+        routes.post(TOPIC + "/clone", ctx -> ctx.status(HttpStatus.CREATED).json(changes.cloneTopic(cluster(ctx), topic(ctx),
+                requests.body(ctx, NewNameRequest.class).newName())));
+        routes.post(TOPIC + "/rename", ctx -> ctx.json(changes.rename(cluster(ctx), topic(ctx),
+                requests.body(ctx, NewNameRequest.class).newName())));
+    }
+
+    public static String cluster(Context ctx) {
+        return ctx.pathParam("clusterId");
+    }
+
+    /** The topic name of the path, already percent-decoded. */
+    public static String topic(Context ctx) {
+        return ctx.pathParam("topic");
+    }
+}
