@@ -131,19 +131,24 @@ TEST_F(WindowTest, ShowsTheInterfaceRunsTheAgentAndStopsItOnTerminate) {
   const long agent_pid = std::stol(launched.substr(launched.find("pid=") + 4));
   EXPECT_NE(launched.find("env=ORVEK_AGENT_PORT=8090\n"), std::string::npos) << launched;
 
-  // One top-level window titled "Orvek" at its initial inner size.
+  // One top-level window titled "Orvek" at its initial inner size, shrinkable to 940 × 600.
+  const std::regex main_window("(0x[0-9a-f]+) \"Orvek\": \\(.*\\)  1280x820\\+");
+  std::smatch window;
   std::string tree;
   eventually([&] {
     tree = run_tool("xwininfo -root -tree");
-    return std::regex_search(tree, std::regex("\"Orvek\": \\(.*\\)  1280x820\\+"));
+    return std::regex_search(tree, window, main_window);
   }, 20s);
-  EXPECT_TRUE(std::regex_search(tree, std::regex("\"Orvek\": \\(.*\\)  1280x820\\+"))) << tree;
+  ASSERT_FALSE(window.empty()) << tree;
+  const std::string window_id = window[1];
+  const auto hints = run_tool("xprop -id " + window_id + " WM_NORMAL_HINTS");
+  EXPECT_NE(hints.find("minimum size: 940 by 600"), std::string::npos) << hints;
 
   // The fixture's module script counts visits in local storage; give the page time to paint.
   std::this_thread::sleep_for(3s);
   fs::create_directories(SCREENSHOT_DIR);
   const std::string screenshot = std::string(SCREENSHOT_DIR) + "/window.png";
-  EXPECT_EQ(std::system(("import -window root '" + screenshot + "'").c_str()), 0);
+  EXPECT_EQ(std::system(("import -window " + window_id + " '" + screenshot + "'").c_str()), 0);
 
   ASSERT_EQ(::kill(host.pid(), SIGTERM), 0);
   const auto status = host.wait_for_exit(20s);
