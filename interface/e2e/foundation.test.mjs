@@ -1,0 +1,168 @@
+// The interface foundation against the real agent: readiness, failure card, connection page,
+// shell and theme.
+import assert from 'node:assert/strict';
+import { after, before, describe, it } from 'node:test';
+import { join } from 'node:path';
+import { SCREENSHOTS, freePort, startHarness } from './harness.mjs';
+
+const STARTING = 'Starting the local agent…';
+const FAILED = "The local agent didn't start";
+const LIGHT_BG = 'rgb(243, 241, 236)';
+const DARK_BG = 'rgb(20, 19, 17)';
+
+const bodyBackground = (page) => page.evaluate(() => getComputedStyle(document.body).backgroundColor);
+const themeAttribute = (page) => page.evaluate(() => document.documentElement.getAttribute('data-theme'));
+const shot = (page, name) => page.screenshot({ path: join(SCREENSHOTS, `${name}.png`), animations: 'disabled' });
+
+describe('interface foundation', () => {
+  let harness;
+
+  before(async () => {
+    harness = await startHarness();
+  });
+
+  after(async () => {
+    await harness?.stop();
+  });
+
+  it('shows the starting screen until the agent answers, then the pages in the shell', async () => {
+    const { page, context, problems } = await harness.openApp({ route: 'dashboard' });
+    // Hold the first health answers back a moment so the starting screen can be seen.
+    let held = 0;
+    await page.route('**/actuator/health', async (route) => {
+      if (held++ < 1) await new Promise((done) => setTimeout(done, 1_500));
+      await route.continue();
+    });
+    await page.reload();
+    await page.getByText(STARTING).waitFor();
+    assert.equal(await page.title(), 'Orvek — Kafka Management Console');
+    await shot(page, 'starting-screen');
+
+    await page.getByRole('heading', { name: 'Dashboard' }).waitFor();
+    assert.equal(await page.getByText(STARTING).count(), 0);
+    assert.match(page.url(), /#\/dashboard$/);
+    assert.equal(await page.locator('app-shell').count(), 1);
+    const fontsReady = await page.evaluate(async () => {
+      await document.fonts.ready;
+      return document.fonts.check('14px "Archivo Variable"') && [...document.fonts].some((f) => f.status === 'loaded');
+    });
+    assert.ok(fontsReady, 'the interface font is loaded from the build');
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
+  it('sends the empty route and unknown routes to the start page inside the shell', async () => {
+    const { page, context } = await harness.openApp({ route: 'no/such/page' });
+    await page.getByRole('heading', { name: 'Dashboard' }).waitFor();
+    assert.match(page.url(), /#\/dashboard$/);
+    await page.goto(page.url().replace(/#.*$/, '#/'));
+    await page.getByRole('heading', { name: 'Dashboard' }).waitFor();
+    assert.match(page.url(), /#\/dashboard$/);
+    await context.close();
+  });
+
+  it('shows the failure card after 30 s of silence, and the connection page leads back', async () => {
+    const dead = `http://127.0.0.1:${await freePort()}`;
+    const { page, context, problems } = await harness.openApp({ backendUrl: dead, route: 'dashboard' });
+    await page.getByText(STARTING).waitFor();
+    const card = page.getByRole('heading', { name: FAILED });
+    await card.waitFor({ timeout: 45_000 });
+    assert.match(await page.locator('app-agent-failure-card').innerText(), new RegExp(`Nothing is answering at\\s+${dead}\\.`));
+    await shot(page, 'failure-card-light');
+    await page.evaluate(() => document.documentElement.setAttribute('data-theme', 'dark'));
+    await shot(page, 'failure-card-dark');
+    await page.evaluate(() => document.documentElement.removeAttribute('data-theme'));
+
+    await page.getByRole('button', { name: 'Change address' }).click();
+    await page.getByRole('heading', { name: 'Local agent' }).waitFor();
+    assert.match(page.url(), /#\/connection$/);
+    assert.equal(await page.locator('app-shell').count(), 0);
+    const field = page.getByLabel('Agent address');
+    assert.equal(await field.inputValue(), dead);
+
+    await page.getByRole('button', { name: 'Connect' }).click();
+    await page.getByText(`Couldn't reach an agent at ${dead}. Check the address, or save it anyway.`).waitFor();
+    assert.equal(await page.getByRole('button', { name: 'Save anyway' }).count(), 1);
+    await shot(page, 'connection-failed');
+
+    await field.fill(`  ${harness.agentOrigin}/ `);
+    await page.getByRole('button', { name: 'Connect' }).click();
+    await page.getByRole('heading', { name: 'Dashboard' }).waitFor();
+    assert.equal(
+      await page.evaluate(() => localStorage.getItem('orvek.backendUrl')),
+      harness.agentOrigin,
+    );
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
+  it('cycles the theme system → dark → light → system and keeps it across a reload', async () => {
+    const { page, context } = await harness.openApp({ route: 'dashboard', colorScheme: 'light' });
+    const toggle = page.getByRole('button', { name: 'Toggle theme' });
+    await toggle.waitFor();
+    assert.equal(await toggle.getAttribute('title'), 'Theme: system');
+    assert.equal(await bodyBackground(page), LIGHT_BG);
+    await shot(page, 'shell-light');
+
+    const seen = [];
+    for (let i = 0; i < 3; i++) {
+      await toggle.click();
+      seen.push([await themeAttribute(page), await bodyBackground(page), await toggle.getAttribute('title')]);
+      if (i === 0) await shot(page, 'shell-dark');
+    }
+    assert.deepEqual(seen, [
+      ['dark', DARK_BG, 'Theme: dark'],
+      ['light', LIGHT_BG, 'Theme: light'],
+      [null, LIGHT_BG, 'Theme: system'],
+    ]);
+
+    await toggle.click();
+    await page.reload();
+    await toggle.waitFor();
+    assert.equal(await themeAttribute(page), 'dark');
+    assert.equal(await bodyBackground(page), DARK_BG);
+    await context.close();
+  });
+
+  it('follows a dark system without an attribute, and a forced light theme over it', async () => {
+    const { page, context } = await harness.openApp({ route: 'dashboard', colorScheme: 'dark' });
+    await page.getByRole('heading', { name: 'Dashboard' }).waitFor();
+    assert.equal(await bodyBackground(page), DARK_BG);
+    await page.evaluate(() => document.documentElement.setAttribute('data-theme', 'light'));
+    assert.equal(await bodyBackground(page), LIGHT_BG);
+    await context.close();
+  });
+
+  it('shows the breadcrumbs, the active navigation item and the agent menu', async () => {
+    const { page, context } = await harness.openApp({ route: 'dashboard' });
+    const trail = page.getByRole('navigation', { name: 'Breadcrumb' });
+    await trail.waitFor();
+    assert.equal((await trail.innerText()).trim(), 'Dashboard');
+    assert.equal(await trail.getByRole('link').count(), 0);
+    const dashboardItem = page.locator('aside').getByRole('link', { name: 'Dashboard' });
+    assert.match(await dashboardItem.getAttribute('class'), /nav-active/);
+    assert.doesNotMatch(await page.locator('aside').getByRole('link', { name: 'Clusters' }).getAttribute('class'), /nav-active/);
+
+    const host = new URL(harness.agentOrigin).host;
+    const agentButton = page.getByTitle('Local agent');
+    assert.match(await agentButton.innerText(), new RegExp(host.replace(/\./g, '\\.')));
+    await agentButton.click();
+    const menu = page.getByRole('menu');
+    await menu.waitFor();
+    assert.match(await menu.innerText(), new RegExp(`Local agent\\s+${harness.agentOrigin}`));
+    await shot(page, 'agent-menu');
+
+    // The first click outside only closes the menu.
+    await page.mouse.click(640, 500);
+    await menu.waitFor({ state: 'detached' });
+    assert.match(page.url(), /#\/dashboard$/);
+
+    await agentButton.click();
+    await page.getByRole('menuitem', { name: 'Change address' }).click();
+    await page.getByRole('heading', { name: 'Local agent' }).waitFor();
+    assert.match(page.url(), /#\/connection$/);
+    assert.equal(await page.locator('app-shell').count(), 0);
+    await shot(page, 'connection');
+    await context.close();
+  });
+});

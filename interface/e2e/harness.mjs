@@ -1,0 +1,82 @@
+// The browser suites' fixture: the production build on a loopback static server, the real
+// agent allowed to talk to it, and Debian's Chromium driven by playwright-core.
+import { mkdir } from 'node:fs/promises';
+import { resolve } from 'node:path';
+import { chromium } from 'playwright-core';
+import { startAgent } from './agent-process.mjs';
+import { startStaticServer } from './static-server.mjs';
+
+export { freePort } from './agent-process.mjs';
+
+const DIST = resolve('dist/orvek/browser');
+export const SCREENSHOTS = resolve('e2e/screenshots');
+
+const CHROMIUM_FLAGS = [
+  '--headless',
+  '--no-sandbox',
+  '--disable-gpu',
+  '--no-first-run',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
+];
+
+/**
+ * Starts everything a browser test needs. Call `stop()` at the end; it ends only what
+ * this harness started.
+ */
+export async function startHarness() {
+  const started = [];
+  const stop = async () => {
+    for (const end of started.reverse()) {
+      await end().catch((error) => console.error(error));
+    }
+  };
+  try {
+    const site = await startStaticServer(DIST);
+    started.push(site.stop);
+    const agent = await startAgent(site.origin);
+    started.push(agent.stop);
+    // playwright gives every launch a fresh, temporary --user-data-dir.
+    const browser = await chromium.launch({
+      executablePath: '/usr/bin/chromium',
+      headless: true,
+      args: CHROMIUM_FLAGS,
+    });
+    started.push(() => browser.close());
+    await mkdir(SCREENSHOTS, { recursive: true });
+
+    /**
+     * Opens the interface in a fresh context (its own local storage) pointed at `backendUrl`
+     * (the agent by default). Uncaught page errors and content-policy refusals are collected in
+     * `problems`; failed network requests are not, as some tests cause them on purpose.
+     */
+    const openApp = async ({ backendUrl = agent.origin, colorScheme = 'light', route = '', theme } = {}) => {
+      const context = await browser.newContext({ colorScheme, viewport: { width: 1280, height: 800 } });
+      await context.addInitScript(
+        ([url, preference]) => {
+          if (localStorage.getItem('orvek.backendUrl') === null) {
+            localStorage.setItem('orvek.backendUrl', url);
+            if (preference) localStorage.setItem('orvek.theme', preference);
+          }
+        },
+        [backendUrl, theme],
+      );
+      const page = await context.newPage();
+      const problems = [];
+      page.on('pageerror', (error) => problems.push(error.message));
+      page.on('console', (message) => {
+        if (message.type() === 'error' && /Content Security Policy/i.test(message.text())) {
+          problems.push(message.text());
+        }
+      });
+      await page.goto(`${site.origin}/#/${route}`);
+      return { page, context, problems };
+    };
+
+    return { siteOrigin: site.origin, agentOrigin: agent.origin, browser, openApp, stop };
+  } catch (error) {
+    await stop();
+    throw error;
+  }
+}
