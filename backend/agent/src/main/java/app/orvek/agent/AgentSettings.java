@@ -14,6 +14,13 @@ public record AgentSettings(int port, Path dataDir, Set<String> allowedOrigins) 
     /** The host's web view: its custom scheme on Linux, its virtual host name on Windows. */
     public static final Set<String> BUILT_IN_ORIGINS = Set.of("orvek://localhost", "http://orvek.localhost");
 
+    /** The built-in origins are always allowed; {@code allowedOrigins} adds to them. */
+    public AgentSettings {
+        Set<String> all = new LinkedHashSet<>(BUILT_IN_ORIGINS);
+        all.addAll(allowedOrigins);
+        allowedOrigins = Set.copyOf(all);
+    }
+
     public static AgentSettings fromEnvironment(Map<String, String> env) {
         return new AgentSettings(port(env.get("ORVEK_AGENT_PORT")), dataDir(env), origins(env.get("ORVEK_AGENT_ALLOWED_ORIGINS")));
     }
@@ -34,7 +41,7 @@ public record AgentSettings(int port, Path dataDir, Set<String> allowedOrigins) 
     }
 
     private static Set<String> origins(String extra) {
-        Set<String> origins = new LinkedHashSet<>(BUILT_IN_ORIGINS);
+        Set<String> origins = new LinkedHashSet<>();
         if (extra != null) {
             Arrays.stream(extra.split(","))
                     .map(String::trim)

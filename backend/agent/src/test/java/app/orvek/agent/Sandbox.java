@@ -1,0 +1,95 @@
+package app.orvek.agent;
+
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.util.LinkedHashMap;
+import java.util.Map;
+import java.util.UUID;
+
+/** The sandbox broker's listeners and test credentials (fixtures of scripts/local-kafka.sh). */
+public final class Sandbox {
+    public static final int PLAINTEXT_PORT = port("ORVEK_SANDBOX_PLAINTEXT_PORT", 9092);
+    public static final int SASL_PORT = port("ORVEK_SANDBOX_SASL_PORT", 9093);
+    public static final int SSL_PORT = port("ORVEK_SANDBOX_SSL_PORT", 9094);
+
+    public static final String PLAIN_USER = "orvek";
+    public static final String PLAIN_PASSWORD = "orvek-secret";
+    public static final String SCRAM_USER = "orvek-scram";
+    public static final String SCRAM_PASSWORD = "orvek-scram-secret";
+    public static final String TRUSTSTORE_PASSWORD = "orvek-trust";
+
+    private Sandbox() {
+    }
+
+    public static String plaintext() {
+        return "127.0.0.1:" + PLAINTEXT_PORT;
+    }
+
+    public static String sasl() {
+        return "127.0.0.1:" + SASL_PORT;
+    }
+
+    public static String ssl() {
+        return "127.0.0.1:" + SSL_PORT;
+    }
+
+    public static Path truststore() {
+        return repoRoot().resolve("build/sandbox/ssl/client.truststore.p12");
+    }
+
+    /** A topic name no other test run uses. */
+    public static String uniqueTopic(String prefix) {
+        return prefix + "-" + UUID.randomUUID().toString().substring(0, 8);
+    }
+
+    /** A cluster registration body with every field present, as the interface sends it. */
+    public static Map<String, Object> cluster(String name, String bootstrap, String protocol) {
+        Map<String, Object> body = new LinkedHashMap<>();
+        body.put("name", name);
+        body.put("bootstrapServers", bootstrap);
+        body.put("description", null);
+        body.put("color", "#23408e");
+        body.put("securityProtocol", protocol);
+        for (String field : new String[] {"saslMechanism", "saslUsername", "saslPassword", "oauthTokenEndpoint",
+                "oauthClientId", "oauthClientSecret", "oauthScope", "sslTruststoreLocation", "sslTruststorePassword",
+                "sslKeystoreLocation", "sslKeystorePassword", "sslKeyPassword"}) {
+            body.put(field, null);
+        }
+        return body;
+    }
+
+    public static Map<String, Object> plaintextCluster(String name) {
+        return cluster(name, plaintext(), "PLAINTEXT");
+    }
+
+    public static Map<String, Object> saslCluster(String name, String mechanism, String user, String password) {
+        Map<String, Object> body = cluster(name, sasl(), "SASL_PLAINTEXT");
+        body.put("saslMechanism", mechanism);
+        body.put("saslUsername", user);
+        body.put("saslPassword", password);
+        return body;
+    }
+
+    public static Map<String, Object> sslCluster(String name) {
+        Map<String, Object> body = cluster(name, ssl(), "SSL");
+        body.put("sslTruststoreLocation", truststore().toString());
+        body.put("sslTruststorePassword", TRUSTSTORE_PASSWORD);
+        return body;
+    }
+
+    private static Path repoRoot() {
+        Path dir = Path.of("").toAbsolutePath();
+        while (dir != null && !Files.exists(dir.resolve("scripts/local-kafka.sh"))) {
+            dir = dir.getParent();
+        }
+        if (dir == null) {
+            throw new IllegalStateException("Run the tests inside the Orvek repository");
+        }
+        return dir;
+    }
+
+    private static int port(String variable, int fallback) {
+        String value = System.getenv(variable);
+        return value == null || value.isBlank() ? fallback : Integer.parseInt(value.trim());
+    }
+}

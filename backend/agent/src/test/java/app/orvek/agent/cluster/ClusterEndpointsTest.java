@@ -1,0 +1,195 @@
+package app.orvek.agent.cluster;
+
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertFalse;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+
+import app.orvek.agent.Sandbox;
+import app.orvek.agent.TestAgent;
+import app.orvek.agent.TestAgent.Reply;
+import com.fasterxml.jackson.databind.JsonNode;
+import java.util.ArrayList;
+import java.util.List;
+import java.util.Map;
+import org.junit.jupiter.api.AfterEach;
+import org.junit.jupiter.api.BeforeEach;
+import org.junit.jupiter.api.Test;
+import org.junit.jupiter.params.ParameterizedTest;
+import org.junit.jupiter.params.provider.CsvSource;
+
+class ClusterEndpointsTest {
+    private TestAgent agent;
+
+    @BeforeEach
+    void start() throws Exception {
+        agent = TestAgent.start();
+    }
+
+    @AfterEach
+    void stop() throws Exception {
+        agent.close();
+    }
+
+    @Test
+    void createdClusterIsReadBackTrimmedWithFlagsAndNoCredentials() {
+        Map<String, Object> body = Sandbox.saslCluster("  Prod  ", "SCRAM_SHA_512", " orvek-scram ", "pw");
+        body.put("description", "   ");
+        Reply created = agent.post("/api/v1/clusters", body);
+        assertEquals(201, created.status(), created.text());
+        JsonNode cluster = agent.get("/api/v1/clusters/" + created.json().get("id").asText()).json();
+        assertEquals("Prod", cluster.get("name").asText());
+        assertTrue(cluster.get("description").isNull());
+        assertEquals("SASL_PLAINTEXT", cluster.get("securityProtocol").asText());
+        assertEquals("SCRAM_SHA_512", cluster.get("saslMechanism").asText());
+        assertTrue(cluster.get("hasSaslCredentials").asBoolean());
+        assertFalse(cluster.get("hasOauthCredentials").asBoolean());
+        assertFalse(cluster.has("saslUsername"));
+        assertFalse(cluster.has("saslPassword"));
+        assertTrue(cluster.get("createdAt").isTextual());
+    }
+
+    @Test
+    void listSearchesNameServersAndDescriptionCaseInsensitivelySortedAndPaged() {
+        Map<String, Object> described = Sandbox.cluster("zulu", "kafka-a:9092", "PLAINTEXT");
+        described.put("description", "The Staging cluster");
+        agent.register(described);
+        agent.register(Sandbox.cluster("Bravo", "STAGING-broker:9092", "PLAINTEXT"));
+        agent.register(Sandbox.cluster("alpha staging", "b:9092", "PLAINTEXT"));
+        agent.register(Sandbox.cluster("charlie", "c:9092", "PLAINTEXT"));
+
+        JsonNode all = agent.get("/api/v1/clusters?page=0&size=100").json();
+        assertEquals(List.of("alpha staging", "Bravo", "charlie", "zulu"), names(all));
+        assertEquals(4, all.get("totalElements").asInt());
+
+        JsonNode found = agent.get("/api/v1/clusters?page=0&size=100&search=StAgInG").json();
+        assertEquals(List.of("alpha staging", "Bravo", "zulu"), names(found));
+
+        JsonNode secondPage = agent.get("/api/v1/clusters?page=1&size=2&search=staging").json();
+        assertEquals(List.of("zulu"), names(secondPage));
+        assertEquals(3, secondPage.get("totalElements").asInt());
+
+        JsonNode beyond = agent.get("/api/v1/clusters?page=9&size=2").json();
+        assertEquals(List.of(), names(beyond));
+        assertEquals(4, beyond.get("totalElements").asInt());
+    }
+
+    @Test
+    void updateKeepsSecretsSentAsNullAndDropsThoseThatNoLongerApply() {
+        Map<String, Object> body = Sandbox.saslCluster("c", "PLAIN", "u", "p");
+        String id = agent.register(body);
+
+        Map<String, Object> rename = Sandbox.saslCluster("renamed", "SCRAM_SHA_256", null, null);
+        Reply kept = agent.put("/api/v1/clusters/" + id, rename);
+        assertEquals(200, kept.status(), kept.text());
+        assertEquals("renamed", kept.json().get("name").asText());
+        assertTrue(kept.json().get("hasSaslCredentials").asBoolean());
+
+        Reply toSsl = agent.put("/api/v1/clusters/" + id, Sandbox.sslCluster("renamed"));
+        assertEquals(200, toSsl.status(), toSsl.text());
+        assertFalse(toSsl.json().get("hasSaslCredentials").asBoolean());
+        assertTrue(toSsl.json().get("saslMechanism").isNull());
+        assertTrue(toSsl.json().get("hasSslTruststorePassword").asBoolean());
+
+        // Back to SASL: the dropped credentials do not come back, so they are required again.
+        Reply back = agent.put("/api/v1/clusters/" + id, Sandbox.saslCluster("renamed", "PLAIN", null, null));
+        assertEquals(400, back.status(), back.text());
+    }
+
+    @Test
+    void updateKeepsCreationTimeAndIdentity() {
+        String id = agent.register(Sandbox.plaintextCluster("first"));
+        JsonNode before = agent.get("/api/v1/clusters/" + id).json();
+        JsonNode after = agent.put("/api/v1/clusters/" + id, Sandbox.plaintextCluster("second")).json();
+        assertEquals(id, after.get("id").asText());
+        assertEquals(before.get("createdAt"), after.get("createdAt"));
+    }
+
+    @Test
+    void deleteRemovesAndASecondDeleteIsNotFound() {
+        String id = agent.register(Sandbox.plaintextCluster("gone"));
+        assertEquals(204, agent.delete("/api/v1/clusters/" + id).status());
+        assertEquals(404, agent.get("/api/v1/clusters/" + id).status());
+        assertEquals(404, agent.delete("/api/v1/clusters/" + id).status());
+        assertEquals(404, agent.put("/api/v1/clusters/" + id, Sandbox.plaintextCluster("x")).status());
+        assertEquals(404, agent.post("/api/v1/clusters/" + id + "/test-connection", Map.of()).status());
+        assertEquals(404, agent.get("/api/v1/clusters/" + id + "/overview").status());
+        assertEquals(404, agent.get("/api/v1/clusters/" + id + "/topics").status());
+    }
+
+    @ParameterizedTest(name = "{0}={1}")
+    @CsvSource(delimiter = '|', nullValues = "NULL", value = {
+            "name | NULL",
+            "name | '   '",
+            "bootstrapServers | NULL",
+            "bootstrapServers | broker",
+            "bootstrapServers | broker:",
+            "bootstrapServers | broker:99999",
+            "bootstrapServers | a:9092,,b:9092",
+            "bootstrapServers | http://broker:9092",
+            "securityProtocol | NULL",
+            "securityProtocol | plaintext",
+            "securityProtocol | TLS"})
+    void invalidRegistrationsAreBadRequests(String field, String value) {
+        Map<String, Object> body = Sandbox.plaintextCluster("valid");
+        body.put(field, value);
+        Reply reply = agent.post("/api/v1/clusters", body);
+        assertEquals(400, reply.status(), reply.text());
+        assertTrue(reply.json().get("message").asText().contains(field), reply.text());
+    }
+
+    @Test
+    void nameLengthIsBoundedAt150() {
+        assertEquals(201, agent.post("/api/v1/clusters", Sandbox.plaintextCluster("n".repeat(150))).status());
+        assertEquals(400, agent.post("/api/v1/clusters", Sandbox.plaintextCluster("n".repeat(151))).status());
+    }
+
+    @ParameterizedTest
+    @CsvSource(delimiter = '|', nullValues = "NULL", value = {
+            "NULL | u | p",
+            "SCRAM-SHA-256 | u | p",
+            "PLAIN | NULL | p",
+            "PLAIN | u | NULL"})
+    void saslNeedsAnExactMechanismAndCredentials(String mechanism, String user, String password) {
+        Reply reply = agent.post("/api/v1/clusters", Sandbox.saslCluster("s", mechanism, user, password));
+        assertEquals(400, reply.status(), reply.text());
+    }
+
+    @ParameterizedTest
+    @CsvSource(delimiter = '|', nullValues = "NULL", value = {
+            "NULL | 400",
+            "file:///etc/passwd | 400",
+            "not a url | 400",
+            "https://idp.example/token | 201"})
+    void oauthNeedsAWebTokenEndpoint(String endpoint, int expected) {
+        Map<String, Object> body = Sandbox.cluster("o", "idp-kafka:9093", "SASL_SSL");
+        body.put("saslMechanism", "OAUTHBEARER");
+        body.put("oauthTokenEndpoint", endpoint);
+        body.put("oauthClientId", "client");
+        body.put("oauthClientSecret", "secret");
+        Reply reply = agent.post("/api/v1/clusters", body);
+        assertEquals(expected, reply.status(), reply.text());
+        if (expected == 201) {
+            assertTrue(reply.json().get("hasOauthCredentials").asBoolean());
+            assertEquals(endpoint, reply.json().get("oauthTokenEndpoint").asText());
+        }
+    }
+
+    @Test
+    void settingsThatDoNotApplyToTheProtocolAreNotStored() {
+        Map<String, Object> body = Sandbox.plaintextCluster("p");
+        body.put("saslMechanism", "PLAIN");
+        body.put("saslUsername", "u");
+        body.put("saslPassword", "p");
+        body.put("sslTruststoreLocation", "/tmp/x.p12");
+        JsonNode cluster = agent.post("/api/v1/clusters", body).json();
+        assertTrue(cluster.get("saslMechanism").isNull());
+        assertTrue(cluster.get("sslTruststoreLocation").isNull());
+        assertFalse(cluster.get("hasSaslCredentials").asBoolean());
+    }
+
+    private static List<String> names(JsonNode page) {
+        List<String> names = new ArrayList<>();
+        page.get("content").forEach(c -> names.add(c.get("name").asText()));
+        return names;
+    }
+}

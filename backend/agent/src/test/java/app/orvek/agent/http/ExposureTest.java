@@ -1,0 +1,193 @@
+package app.orvek.agent.http;
+
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertNotNull;
+import static org.junit.jupiter.api.Assertions.assertNull;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+
+import app.orvek.agent.TestAgent;
+import app.orvek.agent.TestAgent.Reply;
+import java.io.IOException;
+import java.io.InputStream;
+import java.io.OutputStream;
+import java.net.Socket;
+import java.net.http.HttpRequest;
+import java.nio.charset.StandardCharsets;
+import org.junit.jupiter.api.AfterAll;
+import org.junit.jupiter.api.BeforeAll;
+import org.junit.jupiter.api.Test;
+import org.junit.jupiter.params.ParameterizedTest;
+import org.junit.jupiter.params.provider.CsvSource;
+
+class ExposureTest {
+    private static TestAgent agent;
+
+    @BeforeAll
+    static void start() throws Exception {
+        agent = TestAgent.start();
+    }
+
+    @AfterAll
+    static void stop() throws Exception {
+        agent.close();
+    }
+
+    @Test
+    void healthAnswersUpOnceServing() {
+        Reply reply = agent.get("/actuator/health");
+        assertEquals(200, reply.status());
+        assertEquals("UP", reply.json().get("status").asText());
+    }
+
+    /** Guards against DNS rebinding: only loopback names on the agent's own port reach a route. */
+    @ParameterizedTest
+    @CsvSource({
+            "127.0.0.1:{port}, 200",
+            "localhost:{port}, 200",
+            "LOCALHOST:{port}, 200",
+            "[::1]:{port}, 200",
+            "evil.example:{port}, 403",
+            "127.0.0.1, 403",
+            "127.0.0.1:1, 403",
+            "localhost.evil.example:{port}, 403"})
+    void hostHeaderMustNameTheAgentOnLoopback(String host, int expected) throws IOException {
+        String response = rawGet("/actuator/health", host.replace("{port}", Integer.toString(agent.port())));
+        assertTrue(response.startsWith("HTTP/1.1 " + expected), response);
+        assertTrue(response.contains("application/json"), response);
+    }
+
+    @Test
+    void foreignOriginIsRefusedWithoutCorsHeaders() {
+        Reply reply = agent.send(agent.request("/api/v1/clusters").header("Origin", "http://evil.example").GET());
+        assertEquals(403, reply.status());
+        assertNotNull(reply.json().get("message"));
+        assertNull(reply.header("Access-Control-Allow-Origin"));
+    }
+
+    @Test
+    void foreignPreflightIsRefusedWithoutAllowHeaders() {
+        Reply reply = agent.send(preflight("http://evil.example", "DELETE"));
+        assertEquals(403, reply.status());
+        assertNull(reply.header("Access-Control-Allow-Origin"));
+        assertNull(reply.header("Access-Control-Allow-Methods"));
+    }
+
+    @Test
+    void allowedOriginGetsExactCorsWithoutCredentials() {
+        Reply reply = agent.send(agent.request("/api/v1/clusters").header("Origin", TestAgent.DEV_ORIGIN).GET());
+        assertEquals(200, reply.status());
+        assertEquals(TestAgent.DEV_ORIGIN, reply.header("Access-Control-Allow-Origin"));
+        assertNull(reply.header("Access-Control-Allow-Credentials"));
+    }
+
+    @Test
+    void allowedPreflightNamesMethodsAndContentType() {
+        Reply reply = agent.send(preflight(TestAgent.DEV_ORIGIN, "PUT"));
+        assertTrue(reply.status() == 200 || reply.status() == 204, "status " + reply.status());
+        assertEquals(TestAgent.DEV_ORIGIN, reply.header("Access-Control-Allow-Origin"));
+        assertTrue(reply.header("Access-Control-Allow-Methods").contains("PUT"));
+        assertTrue(reply.header("Access-Control-Allow-Methods").contains("DELETE"));
+        assertTrue(reply.header("Access-Control-Allow-Headers").toLowerCase().contains("content-type"));
+    }
+
+    @Test
+    void builtInWebViewOriginsAreAllowed() {
+        for (String origin : new String[] {"orvek://localhost", "http://orvek.localhost"}) {
+            Reply reply = agent.send(agent.request("/actuator/health").header("Origin", origin).GET());
+            assertEquals(200, reply.status(), origin);
+            assertEquals(origin, reply.header("Access-Control-Allow-Origin"));
+        }
+    }
+
+    /** A cross-site "simple" POST (text/plain, form) must not act. */
+    @ParameterizedTest
+    @CsvSource(delimiter = '|', value = {
+            "text/plain | 415",
+            "application/x-www-form-urlencoded | 415",
+            "multipart/form-data; boundary=x | 415",
+            "application/json; charset=latin-1 | 415",
+            "application/jsonx | 415",
+            "application/json | 201",
+            "Application/JSON; charset=UTF-8 | 201"})
+    void bodiesAreAcceptedOnlyAsJson(String contentType, int expected) {
+        String body = "{\"name\":\"ct\",\"bootstrapServers\":\"127.0.0.1:9\",\"securityProtocol\":\"PLAINTEXT\",\"color\":\"\"}";
+        Reply reply = agent.send(agent.request("/api/v1/clusters")
+                .header("Content-Type", contentType)
+                .POST(HttpRequest.BodyPublishers.ofString(body)));
+        assertEquals(expected, reply.status(), reply.text());
+        if (reply.status() == 201) {
+            agent.delete("/api/v1/clusters/" + reply.json().get("id").asText());
+        } else {
+            assertNotNull(reply.json().get("message"));
+        }
+    }
+
+    @Test
+    void postWithoutContentTypeIsRefused() {
+        Reply reply = agent.send(agent.request("/api/v1/clusters/x/test-connection").POST(HttpRequest.BodyPublishers.noBody()));
+        assertEquals(415, reply.status());
+    }
+
+    @Test
+    void oversizedBodyIsRefusedBeforeParsing() {
+        String huge = "{\"name\":\"" + "x".repeat(3 * 1024 * 1024) + "\"}";
+        Reply reply = agent.post("/api/v1/clusters", huge);
+        assertEquals(413, reply.status());
+        assertNotNull(reply.json().get("message"));
+    }
+
+    @ParameterizedTest
+    @CsvSource(delimiter = '|', value = {
+            "{not json | 400",
+            "null | 400",
+            "[] | 400",
+            "'' | 400",
+            "{\"name\":\"a\",\"bootstrapServers\":\"h:1\",\"securityProtocol\":\"PLAINTEXT\",\"color\":5} | 201"})
+    void malformedBodiesAreBadRequests(String body, int expected) {
+        Reply reply = agent.post("/api/v1/clusters", body);
+        assertEquals(expected, reply.status(), reply.text());
+        assertTrue(!reply.text().contains("at app.orvek") && !reply.text().contains("Exception"), reply.text());
+        if (expected == 201) {
+            agent.delete("/api/v1/clusters/" + reply.json().get("id").asText());
+        } else {
+            assertNotNull(reply.json().get("message"));
+        }
+    }
+
+    @ParameterizedTest
+    @CsvSource({
+            "/api/v1/nothing, 404",
+            "/api/v1/clusters/unknown, 404",
+            "/api/v1/clusters/unknown/topics/a%2Fb, 404",
+            "/api/v1/clusters?page=-1, 400",
+            "/api/v1/clusters?size=abc, 400",
+            "/api/v1/clusters?size=0, 400"})
+    void failuresAnswerTheErrorBody(String path, int expected) {
+        Reply reply = agent.get(path);
+        assertEquals(expected, reply.status(), reply.text());
+        assertNotNull(reply.json(), reply.text());
+        assertTrue(reply.json().get("message").isTextual());
+        assertTrue(reply.json().get("error").isTextual());
+    }
+
+    private HttpRequest.Builder preflight(String origin, String method) {
+        return agent.request("/api/v1/clusters/x")
+                .header("Origin", origin)
+                .header("Access-Control-Request-Method", method)
+                .header("Access-Control-Request-Headers", "content-type")
+                .method("OPTIONS", HttpRequest.BodyPublishers.noBody());
+    }
+
+    /** The JDK client will not send a chosen Host header, so this one is written by hand. */
+    private String rawGet(String path, String host) throws IOException {
+        try (Socket socket = new Socket("127.0.0.1", agent.port())) {
+            socket.setSoTimeout(5000);
+            OutputStream out = socket.getOutputStream();
+            out.write(("GET " + path + " HTTP/1.1\r\nHost: " + host + "\r\nConnection: close\r\n\r\n")
+                    .getBytes(StandardCharsets.US_ASCII));
+            out.flush();
+            InputStream in = socket.getInputStream();
+            return new String(in.readAllBytes(), StandardCharsets.UTF_8);
+        }
+    }
+}
