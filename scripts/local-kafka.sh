@@ -3,7 +3,8 @@
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-state="$root/build/sandbox"
+# A second broker (fault tests stop theirs) takes its own folder and ports.
+state="${ORVEK_SANDBOX_DIR:-$root/build/sandbox}"
 libs="$state/libs"
 ssl="$state/ssl"
 pid_file="$state/broker.pid"
