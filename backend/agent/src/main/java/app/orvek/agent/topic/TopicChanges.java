@@ -11,11 +11,13 @@ import app.orvek.agent.store.Registration;
 import app.orvek.agent.topic.TopicRequests.CreateTopicRequest;
 import app.orvek.agent.topic.TopicRequests.TopicConfigResult;
 import app.orvek.agent.topic.TopicRequests.TopicConfigUpdate;
+import java.time.Duration;
 import java.util.ArrayList;
 import java.util.Collection;
 import java.util.LinkedHashMap;
 import java.util.List;
 import java.util.Map;
+import java.util.Set;
 import java.util.function.Supplier;
 import org.apache.kafka.clients.admin.Admin;
 import org.apache.kafka.clients.admin.AlterConfigOp;
@@ -26,6 +28,7 @@ import org.apache.kafka.clients.admin.CreatePartitionsOptions;
 import org.apache.kafka.clients.admin.CreateTopicsOptions;
 import org.apache.kafka.clients.admin.DeleteTopicsOptions;
 import org.apache.kafka.clients.admin.DescribeConfigsOptions;
+import org.apache.kafka.clients.admin.ListTopicsOptions;
 import org.apache.kafka.clients.admin.NewPartitions;
 import org.apache.kafka.clients.admin.NewTopic;
 import org.apache.kafka.clients.admin.TopicDescription;
@@ -33,6 +36,9 @@ import org.apache.kafka.common.config.ConfigResource;
 
 /** Changing topics: create, delete, reconfigure, add partitions, clone and rename. */
 public final class TopicChanges {
+    private static final Duration SETTLE_WAIT = Duration.ofSeconds(3);
+    private static final Duration SETTLE_POLL = Duration.ofMillis(50);
+
     private final ClusterStore store;
     private final AdminClients admins;
 
@@ -154,6 +160,30 @@ public final class TopicChanges {
 
     private static void createTopic(Session s, NewTopic topic) {
         s.deadline().await(s.admin().createTopics(List.of(topic), s.deadline().limit(new CreateTopicsOptions())).all());
+        awaitSettled(s, topic.name(), true);
+    }
+
+    /**
+     * Brokers learn of a new or deleted topic a moment after the controller commits it; waiting
+     * briefly for that means a list read right after the change already shows it.
+     */
+    private static void awaitSettled(Session s, String name, boolean present) {
+        long end = System.nanoTime() + Math.min(SETTLE_WAIT.toNanos(), s.deadline().remaining().toNanos() / 2);
+        while (System.nanoTime() < end) {
+            try {
+                Set<String> names = s.deadline().await(s.admin().listTopics(
+                        s.deadline().limit(new ListTopicsOptions().listInternal(true))).names());
+                if (names.contains(name) == present) {
+                    return;
+                }
+                Thread.sleep(SETTLE_POLL.toMillis());
+            } catch (AgentException e) {
+                return;
+            } catch (InterruptedException e) {
+                Thread.currentThread().interrupt();
+                return;
+            }
+        }
     }
 
     private static void deleteTopic(Session s, String name) {
@@ -162,6 +192,7 @@ public final class TopicChanges {
         }
         onTopic(name, () -> s.deadline().await(s.admin()
                 .deleteTopics(List.of(name), s.deadline().limit(new DeleteTopicsOptions())).all()));
+        awaitSettled(s, name, false);
     }
 
     /** Runs a call on a named topic; Kafka's "unknown topic" becomes a 404 naming it. */

@@ -1,0 +1,144 @@
+package app.orvek.agent.cluster;
+
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertFalse;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+
+import app.orvek.agent.Sandbox;
+import app.orvek.agent.TestAgent;
+import app.orvek.agent.TestAgent.Reply;
+import com.fasterxml.jackson.databind.JsonNode;
+import java.util.Map;
+import java.util.stream.Stream;
+import java.util.stream.StreamSupport;
+import org.junit.jupiter.api.AfterAll;
+import org.junit.jupiter.api.BeforeAll;
+import org.junit.jupiter.api.Test;
+import org.junit.jupiter.params.ParameterizedTest;
+import org.junit.jupiter.params.provider.Arguments;
+import org.junit.jupiter.params.provider.MethodSource;
+
+/** Connection tests and the overview against the sandbox over each of its listeners. */
+class ConnectionTest {
+    private static TestAgent agent;
+
+    @BeforeAll
+    static void start() throws Exception {
+        agent = TestAgent.start();
+    }
+
+    @AfterAll
+    static void stop() throws Exception {
+        agent.close();
+    }
+
+    static Stream<Arguments> reachableRegistrations() {
+        return Stream.of(
+                Arguments.of("PLAINTEXT", Sandbox.plaintextCluster("plain")),
+                Arguments.of("SASL PLAIN", Sandbox.saslCluster("sasl", "PLAIN", Sandbox.PLAIN_USER, Sandbox.PLAIN_PASSWORD)),
+                Arguments.of("SCRAM-SHA-256", Sandbox.saslCluster("s256", "SCRAM_SHA_256", Sandbox.SCRAM_USER, Sandbox.SCRAM_PASSWORD)),
+                Arguments.of("SCRAM-SHA-512", Sandbox.saslCluster("s512", "SCRAM_SHA_512", Sandbox.SCRAM_USER, Sandbox.SCRAM_PASSWORD)),
+                Arguments.of("SSL", Sandbox.sslCluster("ssl")));
+    }
+
+    @ParameterizedTest(name = "{0}")
+    @MethodSource("reachableRegistrations")
+    void savedAndUnsavedTestsSucceedWithClusterIdAndBrokers(String label, Map<String, Object> registration) {
+        Reply unsaved = agent.post("/api/v1/clusters/test-connection", registration);
+        assertSuccess(unsaved);
+
+        String id = agent.register(registration);
+        Reply saved = agent.post("/api/v1/clusters/" + id + "/test-connection", Map.of());
+        assertSuccess(saved);
+        assertEquals(unsaved.json().get("kafkaClusterId"), saved.json().get("kafkaClusterId"));
+    }
+
+    @ParameterizedTest(name = "{0}")
+    @MethodSource("reachableRegistrations")
+    void overviewDescribesBrokersQuorumAndConfiguration(String label, Map<String, Object> registration) {
+        String id = agent.register(registration);
+        Reply reply = agent.get("/api/v1/clusters/" + id + "/overview");
+        assertEquals(200, reply.status(), reply.text());
+        JsonNode overview = reply.json();
+        assertFalse(overview.get("kafkaClusterId").asText().isEmpty());
+        assertEquals(overview.get("brokers").size(), overview.get("brokerCount").asInt());
+        JsonNode broker = overview.get("brokers").get(0);
+        assertEquals("127.0.0.1", broker.get("host").asText());
+        assertTrue(broker.get("port").asInt() > 0);
+        int controllerId = overview.get("controllerId").asInt();
+        assertTrue(overview.get("controllers").size() >= 1);
+        assertEquals(1, toStream(overview.get("controllers")).filter(c -> c.get("leader").asBoolean()).count());
+        toStream(overview.get("controllers")).filter(c -> c.get("leader").asBoolean())
+                .forEach(c -> assertEquals(controllerId, c.get("id").asInt()));
+        assertTrue(overview.get("configs").size() > 50);
+        toStream(overview.get("configs")).filter(c -> c.get("sensitive").asBoolean())
+                .forEach(c -> assertTrue(c.get("value").isNull(), c.toString()));
+    }
+
+    @Test
+    void wrongPasswordIsAnOrdinaryAnswerNamingAuthentication() {
+        Reply reply = agent.post("/api/v1/clusters/test-connection",
+                Sandbox.saslCluster("bad", "SCRAM_SHA_256", Sandbox.SCRAM_USER, "wrong-password"));
+        assertFailure(reply, "uthentication");
+    }
+
+    @Test
+    void untrustedCertificateIsAnOrdinaryAnswerNamingTls() {
+        Map<String, Object> registration = Sandbox.sslCluster("untrusted");
+        registration.put("sslTruststoreLocation", null);
+        registration.put("sslTruststorePassword", null);
+        assertFailure(agent.post("/api/v1/clusters/test-connection", registration), "TLS");
+    }
+
+    @Test
+    void unreachableClusterFailsTheTestAndTimesOutTheOverviewWithinTheDeadline() {
+        Map<String, Object> registration = Sandbox.cluster("nowhere", "127.0.0.1:1", "PLAINTEXT");
+        Reply test = agent.post("/api/v1/clusters/test-connection", registration);
+        assertFailure(test, "127.0.0.1:1");
+
+        String id = agent.register(registration);
+        Reply overview = agent.get("/api/v1/clusters/" + id + "/overview");
+        assertEquals(504, overview.status(), overview.text());
+        assertTrue(overview.json().get("message").asText().contains("127.0.0.1:1"));
+    }
+
+    @Test
+    void unresolvableHostIsAnOrdinaryFailure() {
+        assertFailure(agent.post("/api/v1/clusters/test-connection",
+                Sandbox.cluster("dns", "no-such-host.invalid:9092", "PLAINTEXT")), "no-such-host.invalid");
+    }
+
+    @Test
+    void correctingThePasswordTakesEffectOnTheNextRequest() {
+        String id = agent.register(Sandbox.saslCluster("fix", "PLAIN", Sandbox.PLAIN_USER, "wrong-password"));
+        assertFailure(agent.post("/api/v1/clusters/" + id + "/test-connection", Map.of()), "uthentication");
+        agent.put("/api/v1/clusters/" + id, Sandbox.saslCluster("fix", "PLAIN", Sandbox.PLAIN_USER, Sandbox.PLAIN_PASSWORD));
+        assertSuccess(agent.post("/api/v1/clusters/" + id + "/test-connection", Map.of()));
+    }
+
+    @Test
+    void unsavedTestNeedsNoName() {
+        Map<String, Object> registration = Sandbox.plaintextCluster(null);
+        assertSuccess(agent.post("/api/v1/clusters/test-connection", registration));
+    }
+
+    private static void assertSuccess(Reply reply) {
+        assertEquals(200, reply.status(), reply.text());
+        JsonNode result = reply.json();
+        assertTrue(result.get("success").asBoolean(), reply.text());
+        assertFalse(result.get("kafkaClusterId").asText().isEmpty());
+        assertTrue(result.get("brokerCount").asInt() >= 1);
+        assertTrue(result.get("durationMs").asLong() >= 0);
+    }
+
+    private static void assertFailure(Reply reply, String reason) {
+        assertEquals(200, reply.status(), reply.text());
+        assertFalse(reply.json().get("success").asBoolean(), reply.text());
+        assertTrue(reply.json().get("message").asText().contains(reason), reply.text());
+        assertTrue(reply.json().get("durationMs").asLong() < 15_000, reply.text());
+    }
+
+    private static Stream<JsonNode> toStream(JsonNode array) {
+        return StreamSupport.stream(array.spliterator(), false);
+    }
+}
