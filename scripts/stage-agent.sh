@@ -27,7 +27,7 @@ fi
 modules="$("$jdk/bin/jdeps" --ignore-missing-deps --multi-release 17 --print-module-deps "$jar")"
 # Loaded through service lookup or reflection, which jdeps cannot see: EC ciphers for TLS,
 # JMX for the Kafka client's metrics, Unsafe for compression codecs, DNS for bootstrap lookups.
-modules="$modules,jdk.crypto.ec,java.management,jdk.unsupported,jdk.naming.dns"
+modules="$(echo "$modules,jdk.crypto.ec,java.management,jdk.unsupported,jdk.naming.dns" | tr , '\n' | sort -u | paste -sd,)"
 echo "stage-agent: linking a runtime with $modules"
 rm -rf "$runtime"
 "$jdk/bin/jlink" --add-modules "$modules" --strip-debug --no-header-files --no-man-pages \
