@@ -1,7 +1,7 @@
 // Starts the real local agent on a free port with a throw-away data folder, and stops it again.
 import { spawn } from 'node:child_process';
 import { createWriteStream, existsSync } from 'node:fs';
-import { mkdtemp, rm } from 'node:fs/promises';
+import { mkdtemp, readFile, rm } from 'node:fs/promises';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
@@ -60,8 +60,9 @@ export async function startAgent(allowedOrigin) {
   while (!(await healthy(origin))) {
     if (child.exitCode !== null || Date.now() > deadline) {
       const why = child.exitCode !== null ? `exited with ${child.exitCode}` : 'did not answer in time';
+      const output = (await readFile(log, 'utf8').catch(() => '')).slice(-2_000);
       await stop();
-      throw new Error(`The agent ${why} (its output went to ${log})`);
+      throw new Error(`The agent ${why}; the end of its output:\n${output}`);
     }
     await new Promise((done) => setTimeout(done, 250));
   }

@@ -105,15 +105,16 @@ describe('interface foundation', () => {
     await shot(page, 'shell-light');
 
     const seen = [];
-    for (let i = 0; i < 3; i++) {
+    for (const preference of ['dark', 'light', 'system']) {
       await toggle.click();
-      seen.push([await themeAttribute(page), await bodyBackground(page), await toggle.getAttribute('title')]);
-      if (i === 0) await shot(page, 'shell-dark');
+      await page.waitForFunction((title) => document.querySelector('[aria-label="Toggle theme"]').title === title, `Theme: ${preference}`);
+      seen.push([await themeAttribute(page), await bodyBackground(page)]);
+      if (preference === 'dark') await shot(page, 'shell-dark');
     }
     assert.deepEqual(seen, [
-      ['dark', DARK_BG, 'Theme: dark'],
-      ['light', LIGHT_BG, 'Theme: light'],
-      [null, LIGHT_BG, 'Theme: system'],
+      ['dark', DARK_BG],
+      ['light', LIGHT_BG],
+      [null, LIGHT_BG],
     ]);
 
     await toggle.click();
@@ -163,6 +164,48 @@ describe('interface foundation', () => {
     assert.match(page.url(), /#\/connection$/);
     assert.equal(await page.locator('app-shell').count(), 0);
     await shot(page, 'connection');
+    await context.close();
+  });
+
+  it('layers the style sheet: utilities over components, unlayered rules over both', async () => {
+    const { page, context } = await harness.openApp({ route: 'dashboard' });
+    await page.getByRole('heading', { name: 'Dashboard' }).waitFor();
+    const looks = await page.evaluate(() => {
+      const make = (tag, className, attributes = {}) => {
+        const element = Object.assign(document.createElement(tag), { className }, attributes);
+        document.body.append(element);
+        return getComputedStyle(element);
+      };
+      const resized = make('button', 'btn text-[12px]');
+      const disabled = make('button', 'btn btn-primary', { disabled: true });
+      const mono = make('span', 'mono font-sans');
+      const dot = make('span', 'live-dot');
+      return {
+        resizedButton: resized.fontSize,
+        disabled: [disabled.opacity, disabled.cursor],
+        monoFont: mono.fontFamily.split(',')[0],
+        dot: [dot.animationName, dot.animationDuration, dot.animationIterationCount],
+      };
+    });
+    assert.deepEqual(looks, {
+      resizedButton: '12px',
+      disabled: ['0.5', 'not-allowed'],
+      monoFont: '"JetBrains Mono Variable"',
+      dot: ['orvek-pulse', '1.6s', 'infinite'],
+    });
+    await context.close();
+  });
+
+  it('keeps the live dot still when reduced motion is asked for', async () => {
+    const { page, context } = await harness.openApp({ route: 'dashboard', reducedMotion: 'reduce' });
+    await page.getByRole('heading', { name: 'Dashboard' }).waitFor();
+    const dot = await page.evaluate(() => {
+      const element = Object.assign(document.createElement('span'), { className: 'live-dot' });
+      document.body.append(element);
+      const style = getComputedStyle(element);
+      return [style.animationDuration, style.animationIterationCount];
+    });
+    assert.deepEqual(dot, ['1e-05s', '1']);
     await context.close();
   });
 });

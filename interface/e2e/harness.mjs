@@ -48,11 +48,15 @@ export async function startHarness() {
 
     /**
      * Opens the interface in a fresh context (its own local storage) pointed at `backendUrl`
-     * (the agent by default). Uncaught page errors and content-policy refusals are collected in
+     * (the agent by default); other options go to the browser context (colorScheme, …). Uncaught page errors and content-policy refusals are collected in
      * `problems`; failed network requests are not, as some tests cause them on purpose.
      */
-    const openApp = async ({ backendUrl = agent.origin, colorScheme = 'light', route = '', theme } = {}) => {
-      const context = await browser.newContext({ colorScheme, viewport: { width: 1280, height: 800 } });
+    const openApp = async ({ backendUrl = agent.origin, route = '', theme, ...contextOptions } = {}) => {
+      const context = await browser.newContext({
+        colorScheme: 'light',
+        viewport: { width: 1280, height: 800 },
+        ...contextOptions,
+      });
       await context.addInitScript(
         ([url, preference]) => {
           if (localStorage.getItem('orvek.backendUrl') === null) {
