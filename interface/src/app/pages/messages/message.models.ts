@@ -1,0 +1,71 @@
+/** One Kafka record as the agent delivers it. */
+export interface MessageRecord {
+  partition: number;
+  offset: number;
+  /** Milliseconds since the epoch, or an ISO 8601 date-time text. */
+  timestamp: number | string;
+  key: string | null;
+  keyEncoding: string;
+  /** Null for a tombstone. */
+  value: string | null;
+  valueEncoding: string;
+  headers: MessageHeader[];
+  serializedValueSize: number;
+}
+
+export interface MessageHeader {
+  key: string;
+  value: string;
+}
+
+export type BrowsePosition = 'LATEST' | 'EARLIEST' | 'OFFSET' | 'TIMESTAMP';
+
+export const BROWSE_POSITIONS: readonly BrowsePosition[] = ['LATEST', 'EARLIEST', 'OFFSET', 'TIMESTAMP'];
+
+export interface BrowseQuery {
+  position: BrowsePosition;
+  /** Null reads every partition. */
+  partition: number | null;
+  /** Only used with OFFSET. */
+  offset: number | null;
+  /** Milliseconds since the epoch; only used with TIMESTAMP. */
+  timestamp: number | null;
+  limit: number;
+}
+
+export interface BrowseResult {
+  records: MessageRecord[];
+  /** The read stopped because it reached the limit. */
+  truncated: boolean;
+}
+
+export type PayloadEncoding = 'STRING' | 'BASE64' | 'NULL';
+
+export interface ProduceHeader extends MessageHeader {
+  encoding: 'STRING';
+}
+
+/** Every member is always sent, nulls included. */
+export interface ProduceRequest {
+  key: string | null;
+  keyEncoding: PayloadEncoding;
+  value: string | null;
+  valueEncoding: PayloadEncoding;
+  partition: number | null;
+  headers: ProduceHeader[];
+}
+
+export interface ProduceResult {
+  partition: number;
+  offset: number;
+}
+
+export interface LiveTailHandle {
+  /** Closes the stream; no callback runs after it. */
+  stop(): void;
+}
+
+/** The record's identity in lists: partition "-" offset. */
+export function recordId(record: MessageRecord): string {
+  return `${record.partition}-${record.offset}`;
+}
