@@ -1,0 +1,82 @@
+import {
+  ChangeDetectionStrategy,
+  Component,
+  DestroyRef,
+  ElementRef,
+  afterRenderEffect,
+  computed,
+  inject,
+  input,
+  viewChild,
+} from '@angular/core';
+import { json } from '@codemirror/lang-json';
+import { Compartment, EditorState } from '@codemirror/state';
+import { EditorView, lineNumbers } from '@codemirror/view';
+import { ThemeService } from '../../../core/theme.service';
+import { renderContent } from './rendered-content';
+import { themeExtensions } from './theme-extensions';
+
+const jsonLanguage = json();
+
+/** A read-only code view: JSON objects and arrays pretty and coloured, other text as it is. */
+@Component({
+  selector: 'app-json-viewer',
+  changeDetection: ChangeDetectionStrategy.OnPush,
+  host: { class: 'block h-full' },
+  template: `<div #host class="h-full overflow-hidden rounded border border-border"></div>`,
+})
+export class JsonViewerComponent {
+  readonly content = input<string | null>('');
+  /** "auto", "json" or "text"; anything else acts as "auto". */
+  readonly language = input('auto');
+
+  private readonly theme = inject(ThemeService);
+  private readonly host = viewChild.required<ElementRef<HTMLElement>>('host');
+  private readonly langCompartment = new Compartment();
+  private readonly themeCompartment = new Compartment();
+  private view: EditorView | null = null;
+  private readonly rendered = computed(() => renderContent(this.content(), this.language()));
+
+  constructor() {
+    afterRenderEffect(() => {
+      this.theme.preference();
+      this.render();
+    });
+    inject(DestroyRef).onDestroy(() => this.view?.destroy());
+  }
+
+  /** A "system" preference is read at the moment of rendering, not followed afterwards. */
+  isDark(): boolean {
+    const preference = this.theme.preference();
+    if (preference === 'system') {
+      return window.matchMedia('(prefers-color-scheme: dark)').matches;
+    }
+    return preference === 'dark';
+  }
+
+  private render(): void {
+    const { text, isJson } = this.rendered();
+    const language = isJson ? jsonLanguage : [];
+    const palette = themeExtensions(this.isDark());
+    if (this.view === null) {
+      this.view = new EditorView({
+        parent: this.host().nativeElement,
+        doc: text,
+        extensions: [
+          lineNumbers(),
+          EditorView.lineWrapping,
+          EditorState.readOnly.of(true),
+          EditorView.editable.of(false),
+          this.langCompartment.of(language),
+          this.themeCompartment.of(palette),
+        ],
+      });
+      return;
+    }
+    // One transaction: the same view takes the new text and both slots.
+    this.view.dispatch({
+      changes: { from: 0, to: this.view.state.doc.length, insert: text },
+      effects: [this.langCompartment.reconfigure(language), this.themeCompartment.reconfigure(palette)],
+    });
+  }
+}
