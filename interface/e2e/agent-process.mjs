@@ -59,7 +59,8 @@ export async function startAgent(allowedOrigin) {
   const deadline = Date.now() + READY_WITHIN_MS;
   while (!(await healthy(origin))) {
     if (child.exitCode !== null || Date.now() > deadline) {
-      const why = child.exitCode !== null ? `exited with ${child.exitCode}` : 'did not answer in time';
+      const why =
+        child.exitCode !== null ? `exited with ${child.exitCode}` : 'did not answer in time';
       const output = (await readFile(log, 'utf8').catch(() => '')).slice(-2_000);
       await stop();
       throw new Error(`The agent ${why}; the end of its output:\n${output}`);
@@ -71,7 +72,9 @@ export async function startAgent(allowedOrigin) {
 
 async function healthy(origin) {
   try {
-    const response = await fetch(`${origin}/actuator/health`, { signal: AbortSignal.timeout(2_000) });
+    const response = await fetch(`${origin}/actuator/health`, {
+      signal: AbortSignal.timeout(2_000),
+    });
     return response.status === 200;
   } catch {
     return false;

@@ -10,9 +10,12 @@ const FAILED = "The local agent didn't start";
 const LIGHT_BG = 'rgb(243, 241, 236)';
 const DARK_BG = 'rgb(20, 19, 17)';
 
-const bodyBackground = (page) => page.evaluate(() => getComputedStyle(document.body).backgroundColor);
-const themeAttribute = (page) => page.evaluate(() => document.documentElement.getAttribute('data-theme'));
-const shot = (page, name) => page.screenshot({ path: join(SCREENSHOTS, `${name}.png`), animations: 'disabled' });
+const bodyBackground = (page) =>
+  page.evaluate(() => getComputedStyle(document.body).backgroundColor);
+const themeAttribute = (page) =>
+  page.evaluate(() => document.documentElement.getAttribute('data-theme'));
+const shot = (page, name) =>
+  page.screenshot({ path: join(SCREENSHOTS, `${name}.png`), animations: 'disabled' });
 
 describe('interface foundation', () => {
   let harness;
@@ -44,7 +47,10 @@ describe('interface foundation', () => {
     assert.equal(await page.locator('app-shell').count(), 1);
     const fontsReady = await page.evaluate(async () => {
       await document.fonts.ready;
-      return document.fonts.check('14px "Archivo Variable"') && [...document.fonts].some((f) => f.status === 'loaded');
+      return (
+        document.fonts.check('14px "Archivo Variable"') &&
+        [...document.fonts].some((f) => f.status === 'loaded')
+      );
     });
     assert.ok(fontsReady, 'the interface font is loaded from the build');
     assert.deepEqual(problems, []);
@@ -63,11 +69,17 @@ describe('interface foundation', () => {
 
   it('shows the failure card after 30 s of silence, and the connection page leads back', async () => {
     const dead = `http://127.0.0.1:${await freePort()}`;
-    const { page, context, problems } = await harness.openApp({ backendUrl: dead, route: 'dashboard' });
+    const { page, context, problems } = await harness.openApp({
+      backendUrl: dead,
+      route: 'dashboard',
+    });
     await page.getByText(STARTING).waitFor();
     const card = page.getByRole('heading', { name: FAILED });
     await card.waitFor({ timeout: 45_000 });
-    assert.match(await page.locator('app-agent-failure-card').innerText(), new RegExp(`Nothing is answering at\\s+${dead}\\.`));
+    assert.match(
+      await page.locator('app-agent-failure-card').innerText(),
+      new RegExp(`Nothing is answering at\\s+${dead}\\.`),
+    );
     await shot(page, 'failure-card-light');
     await page.evaluate(() => document.documentElement.setAttribute('data-theme', 'dark'));
     await shot(page, 'failure-card-dark');
@@ -81,7 +93,9 @@ describe('interface foundation', () => {
     assert.equal(await field.inputValue(), dead);
 
     await page.getByRole('button', { name: 'Connect' }).click();
-    await page.getByText(`Couldn't reach an agent at ${dead}. Check the address, or save it anyway.`).waitFor();
+    await page
+      .getByText(`Couldn't reach an agent at ${dead}. Check the address, or save it anyway.`)
+      .waitFor();
     assert.equal(await page.getByRole('button', { name: 'Save anyway' }).count(), 1);
     await shot(page, 'connection-failed');
 
@@ -107,7 +121,10 @@ describe('interface foundation', () => {
     const seen = [];
     for (const preference of ['dark', 'light', 'system']) {
       await toggle.click();
-      await page.waitForFunction((title) => document.querySelector('[aria-label="Toggle theme"]').title === title, `Theme: ${preference}`);
+      await page.waitForFunction(
+        (title) => document.querySelector('[aria-label="Toggle theme"]').title === title,
+        `Theme: ${preference}`,
+      );
       seen.push([await themeAttribute(page), await bodyBackground(page)]);
       if (preference === 'dark') await shot(page, 'shell-dark');
     }
@@ -142,7 +159,10 @@ describe('interface foundation', () => {
     assert.equal(await trail.getByRole('link').count(), 0);
     const dashboardItem = page.locator('aside').getByRole('link', { name: 'Dashboard' });
     assert.match(await dashboardItem.getAttribute('class'), /nav-active/);
-    assert.doesNotMatch(await page.locator('aside').getByRole('link', { name: 'Clusters' }).getAttribute('class'), /nav-active/);
+    assert.doesNotMatch(
+      await page.locator('aside').getByRole('link', { name: 'Clusters' }).getAttribute('class'),
+      /nav-active/,
+    );
 
     const host = new URL(harness.agentOrigin).host;
     const agentButton = page.getByTitle('Local agent');
@@ -197,7 +217,10 @@ describe('interface foundation', () => {
   });
 
   it('keeps the live dot still when reduced motion is asked for', async () => {
-    const { page, context } = await harness.openApp({ route: 'dashboard', reducedMotion: 'reduce' });
+    const { page, context } = await harness.openApp({
+      route: 'dashboard',
+      reducedMotion: 'reduce',
+    });
     await page.getByRole('heading', { name: 'Dashboard' }).waitFor();
     const dot = await page.evaluate(() => {
       const element = Object.assign(document.createElement('span'), { className: 'live-dot' });

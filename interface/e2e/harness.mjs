@@ -51,7 +51,12 @@ export async function startHarness() {
      * (the agent by default); other options go to the browser context (colorScheme, …). Uncaught page errors and content-policy refusals are collected in
      * `problems`; failed network requests are not, as some tests cause them on purpose.
      */
-    const openApp = async ({ backendUrl = agent.origin, route = '', theme, ...contextOptions } = {}) => {
+    const openApp = async ({
+      backendUrl = agent.origin,
+      route = '',
+      theme,
+      ...contextOptions
+    } = {}) => {
       const context = await browser.newContext({
         colorScheme: 'light',
         viewport: { width: 1280, height: 800 },

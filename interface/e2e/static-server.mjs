@@ -22,7 +22,9 @@ export async function startStaticServer(root) {
     const path = normalize(decodeURIComponent(new URL(req.url, 'http://x').pathname));
     const file = join(root, path);
     const inside = file.startsWith(root + sep);
-    const [name, body] = inside ? await readOrDocument(root, file) : await readOrDocument(root, null);
+    const [name, body] = inside
+      ? await readOrDocument(root, file)
+      : await readOrDocument(root, null);
     const type = TYPES[extname(name)] ?? 'application/octet-stream';
     const headers = { 'Content-Type': type, 'Cache-Control': 'no-store' };
     if (type === 'text/html') {

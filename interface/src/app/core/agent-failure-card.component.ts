@@ -11,12 +11,14 @@ import { IconComponent } from '../shared/icon.component';
     <div class="card shadow-pop w-[min(94vw,460px)] p-6">
       <div class="flex items-center gap-2 text-danger">
         <app-icon name="warning" [size]="20" />
-        <h1 class="text-[18px] font-semibold tracking-tight text-danger">The local agent didn't start</h1>
+        <h1 class="text-[18px] font-semibold tracking-tight text-danger">
+          The local agent didn't start
+        </h1>
       </div>
       <p class="mt-3 text-[13px] leading-relaxed text-muted">
         Nothing is answering at
-        <span class="mono break-all text-text">{{ origin() }}</span>. It may still be starting, or it may
-        have failed to launch — the app's console log shows why.
+        <span class="mono break-all text-text">{{ origin() }}</span>. It may still be starting, or
+        it may have failed to launch — the app's console log shows why.
       </p>
       <div class="mt-5 flex items-center justify-between gap-3">
         <button type="button" class="btn btn-sm btn-ghost" (click)="changeAddress.emit()">

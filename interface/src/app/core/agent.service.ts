@@ -57,7 +57,11 @@ export class AgentService {
    */
   async probe(): Promise<boolean> {
     try {
-      const response = await fetchWithin(this.backend.healthUrl(), { cache: 'no-store' }, CHECK_LIMIT_MS);
+      const response = await fetchWithin(
+        this.backend.healthUrl(),
+        { cache: 'no-store' },
+        CHECK_LIMIT_MS,
+      );
       return response.ok;
     } catch {
       return false;

@@ -11,7 +11,12 @@ import { ToastContainerComponent } from './toast-container.component';
 @Component({
   selector: 'app-root',
   changeDetection: ChangeDetectionStrategy.OnPush,
-  imports: [RouterOutlet, StartingScreenComponent, AgentFailureCardComponent, ToastContainerComponent],
+  imports: [
+    RouterOutlet,
+    StartingScreenComponent,
+    AgentFailureCardComponent,
+    ToastContainerComponent,
+  ],
   host: { class: 'block h-full' },
   template: `
     @if (agent.ready()) {

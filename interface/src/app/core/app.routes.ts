@@ -12,7 +12,8 @@ export const routes: Routes = [
   },
   {
     path: '',
-    loadComponent: () => import('../pages/shell/app-shell.component').then((m) => m.AppShellComponent),
+    loadComponent: () =>
+      import('../pages/shell/app-shell.component').then((m) => m.AppShellComponent),
     children: [
       { path: '', pathMatch: 'full', redirectTo: 'dashboard' },
       {

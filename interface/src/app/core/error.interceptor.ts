@@ -27,6 +27,7 @@ export function describeFailure(error: HttpErrorResponse): { title: string; deta
   const message = fields['message'];
   const title = message == null ? `Request failed (${error.status})` : String(message);
   const reason = fields['error'] == null ? '' : String(fields['error']);
-  const detail = reason !== '' && (message == null || reason !== String(message)) ? reason : undefined;
+  const detail =
+    reason !== '' && (message == null || reason !== String(message)) ? reason : undefined;
   return { title, detail };
 }

@@ -2,7 +2,11 @@
  * A fetch that gives up after `limitMs`. Direct network checks use it so that a server
  * that accepts the connection but never answers cannot hold the interface waiting.
  */
-export async function fetchWithin(url: string, init: RequestInit, limitMs: number): Promise<Response> {
+export async function fetchWithin(
+  url: string,
+  init: RequestInit,
+  limitMs: number,
+): Promise<Response> {
   const abort = new AbortController();
   const timer = setTimeout(() => abort.abort(), limitMs);
   try {

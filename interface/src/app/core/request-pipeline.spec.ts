@@ -52,7 +52,12 @@ describe('request pipeline', () => {
     expect(failed).toHaveBeenCalledTimes(1);
     expect(failed.mock.calls[0][0].status).toBe(0);
     expect(toasts.toasts()).toEqual([
-      { id: 1, kind: 'error', title: 'Agent unreachable', detail: 'Could not reach the local Orvek agent.' },
+      {
+        id: 1,
+        kind: 'error',
+        title: 'Agent unreachable',
+        detail: 'Could not reach the local Orvek agent.',
+      },
     ]);
   });
 
@@ -83,9 +88,19 @@ describe('request pipeline', () => {
       title: 'Topic exists',
       detail: 'Conflict',
     },
-    { case: 'error equal to message', body: { message: 'Boom', error: 'Boom' }, title: 'Boom', detail: undefined },
+    {
+      case: 'error equal to message',
+      body: { message: 'Boom', error: 'Boom' },
+      title: 'Boom',
+      detail: undefined,
+    },
     { case: 'empty message', body: { message: '', error: 'Bad' }, title: '', detail: 'Bad' },
-    { case: 'no message', body: { error: 'Internal' }, title: 'Request failed (500)', detail: 'Internal' },
+    {
+      case: 'no message',
+      body: { error: 'Internal' },
+      title: 'Request failed (500)',
+      detail: 'Internal',
+    },
     { case: 'plain text body', body: 'oops', title: 'Request failed (500)', detail: undefined },
     { case: 'empty body', body: null, title: 'Request failed (500)', detail: undefined },
   ])('reports an HTTP error with $case once, without resending', ({ body, title, detail }) => {

@@ -15,7 +15,11 @@ describe('ThemeService', () => {
     expect(theme.preference()).toBe('system');
     const seen = [1, 2, 3].map(() => {
       theme.cycle();
-      return [theme.preference(), root.getAttribute('data-theme'), localStorage.getItem('orvek.theme')];
+      return [
+        theme.preference(),
+        root.getAttribute('data-theme'),
+        localStorage.getItem('orvek.theme'),
+      ];
     });
     expect(seen).toEqual([
       ['dark', 'dark', 'dark'],

@@ -21,7 +21,12 @@ const LOOK: Record<ToastKind, { icon: string; colour: string }> = {
         class="pointer-events-auto flex items-start gap-3 rounded-lg border bg-surface p-3 shadow-pop"
         [class.border-danger]="toast.kind === 'error'"
       >
-        <app-icon class="mt-0.5" [class]="look[toast.kind].colour" [name]="look[toast.kind].icon" [size]="18" />
+        <app-icon
+          class="mt-0.5"
+          [class]="look[toast.kind].colour"
+          [name]="look[toast.kind].icon"
+          [size]="18"
+        />
         <div class="min-w-0 flex-1">
           <p class="text-[13px] font-semibold text-text">{{ toast.title }}</p>
           @if (toast.detail) {

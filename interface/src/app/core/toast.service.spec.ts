@@ -15,7 +15,9 @@ describe('ToastService', () => {
     toasts.info('First');
     toasts.dismiss(1);
     toasts.success('Second', 'detail');
-    expect(toasts.toasts()).toEqual([{ id: 2, kind: 'success', title: 'Second', detail: 'detail' }]);
+    expect(toasts.toasts()).toEqual([
+      { id: 2, kind: 'success', title: 'Second', detail: 'detail' },
+    ]);
   });
 
   it('keeps the oldest first and removes each on its own timer', () => {

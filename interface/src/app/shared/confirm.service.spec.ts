@@ -15,10 +15,16 @@ describe('ConfirmService', () => {
   }
 
   it('resolves true on the confirming button, with default labels and the primary style', async () => {
-    const answer = TestBed.inject(ConfirmService).confirm({ title: 'Delete?', message: 'Gone for good.' });
+    const answer = TestBed.inject(ConfirmService).confirm({
+      title: 'Delete?',
+      message: 'Gone for good.',
+    });
     await rendered();
     const [cancel, confirm] = buttons();
-    expect([cancel.textContent!.trim(), confirm.textContent!.trim()]).toEqual(['Cancel', 'Confirm']);
+    expect([cancel.textContent!.trim(), confirm.textContent!.trim()]).toEqual([
+      'Cancel',
+      'Confirm',
+    ]);
     expect(confirm.classList).toContain('btn-primary');
     confirm.click();
     expect(await answer).toBe(true);

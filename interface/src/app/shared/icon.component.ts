@@ -27,6 +27,8 @@ export class IconComponent {
 
   private readonly sanitizer = inject(DomSanitizer);
   protected readonly markup = computed(() =>
-    this.sanitizer.bypassSecurityTrustHtml(Object.hasOwn(ICONS, this.name()) ? ICONS[this.name()] : ''),
+    this.sanitizer.bypassSecurityTrustHtml(
+      Object.hasOwn(ICONS, this.name()) ? ICONS[this.name()] : '',
+    ),
   );
 }

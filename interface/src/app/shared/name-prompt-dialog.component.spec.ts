@@ -26,7 +26,9 @@ describe('NamePromptDialogComponent', () => {
       fixture.detectChanges();
     };
     const button = (label: string) =>
-      [...element.querySelectorAll('button')].find((b) => (b.getAttribute('aria-label') ?? b.textContent!.trim()) === label)!;
+      [...element.querySelectorAll('button')].find(
+        (b) => (b.getAttribute('aria-label') ?? b.textContent!.trim()) === label,
+      )!;
     return { ref, element, input, type, submit, button };
   }
 
@@ -52,7 +54,10 @@ describe('NamePromptDialogComponent', () => {
   });
 
   it('starts from the initial value and shows no rule message before the field is touched', () => {
-    const { ref, element, input, submit } = open({ initialValue: 'orders-copy', message: 'Copies data.' });
+    const { ref, element, input, submit } = open({
+      initialValue: 'orders-copy',
+      message: 'Copies data.',
+    });
     expect(input.value).toBe('orders-copy');
     expect(element.textContent).toContain('Copies data.');
     expect(element.textContent).not.toContain(RULE_MESSAGE);

@@ -52,7 +52,12 @@ export interface NamePromptData {
         }
         <div class="mt-5 flex justify-end gap-2">
           <button type="button" class="btn btn-ghost" (click)="ref.close()">Cancel</button>
-          <button type="submit" class="btn" [class.btn-danger]="data.danger" [class.btn-primary]="!data.danger">
+          <button
+            type="submit"
+            class="btn"
+            [class.btn-danger]="data.danger"
+            [class.btn-primary]="!data.danger"
+          >
             {{ data.confirmLabel ?? 'Confirm' }}
           </button>
         </div>

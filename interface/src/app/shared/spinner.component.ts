@@ -7,7 +7,8 @@ import { ChangeDetectionStrategy, Component, input } from '@angular/core';
   host: {
     role: 'status',
     'aria-label': 'Loading',
-    class: 'inline-block align-[-2px] rounded-full border-2 border-current border-t-transparent animate-spin',
+    class:
+      'inline-block align-[-2px] rounded-full border-2 border-current border-t-transparent animate-spin',
     '[style.width.px]': 'size()',
     '[style.height.px]': 'size()',
   },

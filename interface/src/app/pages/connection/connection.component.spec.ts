@@ -56,14 +56,17 @@ describe('ConnectionComponent', () => {
     expect(fetch).not.toHaveBeenCalled();
   });
 
-  it.each([['   '], ['127.0.0.1:8090'], ['ftp://host']])('refuses %j without a scheme and sends nothing', async (value) => {
-    const { page, text } = open();
-    page.url.setValue(value);
-    await page.connect(submit());
-    expect(page.error()).toBe('Enter a full URL including http:// or https://');
-    expect(text()).toContain('Save anyway');
-    expect(fetch).not.toHaveBeenCalled();
-  });
+  it.each([['   '], ['127.0.0.1:8090'], ['ftp://host']])(
+    'refuses %j without a scheme and sends nothing',
+    async (value) => {
+      const { page, text } = open();
+      page.url.setValue(value);
+      await page.connect(submit());
+      expect(page.error()).toBe('Enter a full URL including http:// or https://');
+      expect(text()).toContain('Save anyway');
+      expect(fetch).not.toHaveBeenCalled();
+    },
+  );
 
   it('stores a reachable address as normalised, restarts the wait and goes to the clusters', async () => {
     const { page, backend } = open();
@@ -92,7 +95,9 @@ describe('ConnectionComponent', () => {
     page.url.setValue('http://127.0.0.1:1');
     await page.connect(submit());
     expect(page.checking()).toBe(false);
-    expect(text()).toContain("Couldn't reach an agent at http://127.0.0.1:1. Check the address, or save it anyway.");
+    expect(text()).toContain(
+      "Couldn't reach an agent at http://127.0.0.1:1. Check the address, or save it anyway.",
+    );
     expect(backend.origin()).toBe('http://127.0.0.1:8090');
     expect(agent.retry).not.toHaveBeenCalled();
 

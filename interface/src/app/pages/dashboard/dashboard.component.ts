@@ -11,7 +11,9 @@ import { EmptyStateComponent } from '../../shared/empty-state.component';
   template: `
     <header class="mb-6">
       <h1 class="text-[20px] font-semibold tracking-tight">Dashboard</h1>
-      <p class="text-[13px] text-muted">Cluster health, live metrics, lag and alerts at a glance.</p>
+      <p class="text-[13px] text-muted">
+        Cluster health, live metrics, lag and alerts at a glance.
+      </p>
     </header>
     <div class="card">
       <app-empty-state

@@ -9,7 +9,11 @@ import { LogoComponent } from '../../shared/logo.component';
 import { agentHostOf } from './agent-host';
 import { activeClusterIdIn, breadcrumbsFor } from './shell-url';
 
-const THEME_ICONS: Record<ThemePreference, string> = { dark: 'moon', light: 'sun', system: 'system' };
+const THEME_ICONS: Record<ThemePreference, string> = {
+  dark: 'moon',
+  light: 'sun',
+  system: 'system',
+};
 
 /** The frame around every page but the connection page: side bar, top bar, content area. */
 @Component({

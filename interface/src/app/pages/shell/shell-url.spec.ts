@@ -14,7 +14,11 @@ describe('breadcrumbsFor', () => {
     ['/clusters/c1/topics', [{ label: 'Clusters', link: '/clusters' }, { label: 'Topics' }]],
     [
       '/clusters/c1/topics/orders',
-      [{ label: 'Clusters', link: '/clusters' }, { label: 'Topics', link: '/clusters/c1/topics' }, { label: 'orders' }],
+      [
+        { label: 'Clusters', link: '/clusters' },
+        { label: 'Topics', link: '/clusters/c1/topics' },
+        { label: 'orders' },
+      ],
     ],
     [
       '/clusters/c1/topics/my%20topic/messages?from=LATEST',
@@ -34,7 +38,14 @@ describe('breadcrumbsFor', () => {
         { label: 'Produce' },
       ],
     ],
-    ['/clusters/c1/topics/bad%E0', [{ label: 'Clusters', link: '/clusters' }, { label: 'Topics', link: '/clusters/c1/topics' }, { label: 'bad%E0' }]],
+    [
+      '/clusters/c1/topics/bad%E0',
+      [
+        { label: 'Clusters', link: '/clusters' },
+        { label: 'Topics', link: '/clusters/c1/topics' },
+        { label: 'bad%E0' },
+      ],
+    ],
   ])('%s', (url, trail) => {
     expect(breadcrumbsFor(url)).toEqual(trail);
   });

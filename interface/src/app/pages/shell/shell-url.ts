@@ -6,7 +6,10 @@ export interface Crumb {
 
 /** The trail for a router URL. The cluster id itself is never an entry. */
 export function breadcrumbsFor(url: string): Crumb[] {
-  const [s0, s1, s2, s3, s4] = url.split('?')[0].split('/').filter((piece) => piece !== '');
+  const [s0, s1, s2, s3, s4] = url
+    .split('?')[0]
+    .split('/')
+    .filter((piece) => piece !== '');
   if (s0 === 'dashboard') {
     return [{ label: 'Dashboard' }];
   }
