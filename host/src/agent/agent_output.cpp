@@ -1,30 +1,25 @@
 #include "agent/agent_output.h"
 
-#include <unistd.h>
-
-#include <cerrno>
+#include <cstdio>
 #include <string>
 
 namespace orvek::agent {
 namespace {
 
-void write_line(int fd, std::string_view text) {
+void write_line(std::FILE* stream, std::string_view text) {
   std::string line = "[agent] ";
   line.append(text);
   line.push_back('\n');
-  std::string_view rest = line;
-  while (!rest.empty()) {
-    const ssize_t written = ::write(fd, rest.data(), rest.size());
-    if (written < 0 && errno == EINTR) continue;
-    // No stream or a closed one: the line is dropped, nothing depends on it.
-    if (written <= 0) return;
-    rest.remove_prefix(static_cast<std::size_t>(written));
-  }
+  // One fwrite holds the stream's lock for the whole line; the flush sends it before the
+  // agent's own output. Without a stream (a windowed program started from the desktop)
+  // both fail and the line is dropped.
+  std::fwrite(line.data(), 1, line.size(), stream);
+  std::fflush(stream);
 }
 
 }  // namespace
 
-void report_progress(std::string_view text) { write_line(STDOUT_FILENO, text); }
-void report_failure(std::string_view text) { write_line(STDERR_FILENO, text); }
+void report_progress(std::string_view text) { write_line(stdout, text); }
+void report_failure(std::string_view text) { write_line(stderr, text); }
 
 }  // namespace orvek::agent

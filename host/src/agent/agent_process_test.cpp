@@ -33,7 +33,7 @@ std::string stopping_line(long pid) { return "[agent] stopping (pid " + std::to_
 
 TEST(AgentProcess, StopTerminatesAndReapsTheChildOnce) {
   CapturedStream out(STDOUT_FILENO);
-  auto child = launch("sleep 60");
+  auto child = launch("exec sleep 60");
   const long pid = child->pid();
   AgentProcess agent(std::move(child));
 
@@ -61,7 +61,7 @@ TEST(AgentProcess, DestroyingTheHandleStopsTheAgent) {
   CapturedStream out(STDOUT_FILENO);
   long pid = 0;
   {
-    auto child = launch("sleep 60");
+    auto child = launch("exec sleep 60");
     pid = child->pid();
     AgentProcess agent(std::move(child));
   }
@@ -71,7 +71,7 @@ TEST(AgentProcess, DestroyingTheHandleStopsTheAgent) {
 
 TEST(AgentProcess, ConcurrentStopsWriteOneLine) {
   CapturedStream out(STDOUT_FILENO);
-  auto child = launch("sleep 60");
+  auto child = launch("exec sleep 60");
   const long pid = child->pid();
   AgentProcess agent(std::move(child));
 

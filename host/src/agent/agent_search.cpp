@@ -17,7 +17,7 @@ constexpr const char* ARCHIVE_MISSING =
 
 std::filesystem::path joined(const std::filesystem::path& base, std::initializer_list<std::string_view> parts) {
   auto path = base;
-  for (auto part : parts) path /= part;
+  for (auto part : parts) path /= platform::path_from_text(part);
   return path;
 }
 
@@ -26,7 +26,7 @@ std::filesystem::path joined(const std::filesystem::path& base, std::initializer
 AgentSearch AgentSearch::from_host() {
   return {.resource_dir = platform::executable_dir(),
           .java_home = platform::environment_variable("JAVA_HOME"),
-          .source_dir = ORVEK_HOST_SOURCE_DIR};
+          .source_dir = platform::path_from_text(ORVEK_HOST_SOURCE_DIR)};
 }
 
 std::filesystem::path find_java(const AgentSearch& search) {
@@ -38,10 +38,10 @@ std::filesystem::path find_java(const AgentSearch& search) {
   // An empty JAVA_HOME counts as unset: "" / bin / java would run a launcher from
   // whatever folder the host happened to be started in.
   if (search.java_home && !search.java_home->empty()) {
-    auto from_home = joined(*search.java_home, {JAVA_BIN_FOLDER, java});
+    auto from_home = joined(platform::path_from_text(*search.java_home), {JAVA_BIN_FOLDER, java});
     if (platform::path_exists(from_home)) return from_home;
   }
-  return std::filesystem::path(java);
+  return platform::path_from_text(java);
 }
 
 Result<std::filesystem::path> find_agent_jar(const AgentSearch& search) {

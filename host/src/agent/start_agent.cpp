@@ -6,6 +6,7 @@
 
 #include "agent/agent_constants.h"
 #include "agent/agent_output.h"
+#include "platform/paths.h"
 
 namespace orvek::agent {
 
@@ -17,13 +18,15 @@ std::unique_ptr<AgentProcess> start_agent(const AgentSearch& search, const Readi
     return nullptr;
   }
 
-  report_progress("launching: " + java.string() + " -jar " + jar.value().string());
+  const auto java_text = platform::path_text(java);
+  const auto jar_text = platform::path_text(jar.value());
+  report_progress("launching: " + java_text + " -jar " + jar_text);
   auto child = platform::launch_child({.program = java,
-                                       .arguments = {"-jar", jar.value().string()},
+                                       .arguments = {"-jar", jar_text},
                                        .environment_name = std::string(AGENT_PORT_VARIABLE),
                                        .environment_value = std::to_string(AGENT_PORT)});
   if (!child) {
-    report_failure("Failed to start the Orvek agent (" + java.string() + "): " + child.error().message);
+    report_failure("Failed to start the Orvek agent (" + java_text + "): " + child.error().message);
     return nullptr;
   }
 

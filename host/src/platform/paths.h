@@ -23,4 +23,14 @@ std::optional<std::filesystem::path> canonical_existing(const std::filesystem::p
 // "Exists": the file system has an entry there, of any kind.
 bool path_exists(const std::filesystem::path& path);
 
+// Paths and UTF-8 text: std::string would mean the ANSI code page on Windows.
+inline std::filesystem::path path_from_text(std::string_view utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+inline std::string path_text(const std::filesystem::path& path) {
+  const auto utf8 = path.u8string();
+  return std::string(utf8.begin(), utf8.end());
+}
+
 }  // namespace orvek::platform

@@ -1,0 +1,108 @@
+#include <windows.h>
+
+#include <string>
+
+#include "platform/child_process.h"
+#include "platform/paths.h"
+#include "platform/windows/win32_text.h"
+
+namespace orvek::platform {
+namespace {
+
+class Win32ChildProcess final : public ChildProcess {
+ public:
+  explicit Win32ChildProcess(const PROCESS_INFORMATION& info) : info_(info) {}
+
+  ~Win32ChildProcess() override {
+    CloseHandle(info_.hThread);
+    CloseHandle(info_.hProcess);
+  }
+
+  long pid() const override { return static_cast<long>(info_.dwProcessId); }
+
+  void terminate_and_wait() override {
+    // Refused with access denied when the process has already ended: nothing left to do.
+    TerminateProcess(info_.hProcess, 1);
+    WaitForSingleObject(info_.hProcess, INFINITE);
+    DWORD exit_code = 0;
+    GetExitCodeProcess(info_.hProcess, &exit_code);  // read for completeness; no one asks for it
+  }
+
+ private:
+  PROCESS_INFORMATION info_;
+};
+
+// Quotes one argument so that the C runtime's command-line parser gives it back intact.
+void append_quoted(std::wstring& line, const std::wstring& argument) {
+  if (!line.empty()) line += L' ';
+  if (!argument.empty() && argument.find_first_of(L" \t\n\v\"") == std::wstring::npos) {
+    line += argument;
+    return;
+  }
+  line += L'"';
+  std::size_t backslashes = 0;
+  for (wchar_t c : argument) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    // Backslashes count double before a quote, which is itself escaped.
+    line.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+    backslashes = 0;
+    line += c;
+  }
+  line.append(backslashes * 2, L'\\');  // before the closing quote
+  line += L'"';
+}
+
+// The inherited environment block without `name` (compared regardless of case), then
+// name=value; the block ends with two NULs.
+std::wstring environment_block(const LaunchRequest& request) {
+  const std::wstring name = to_wide(request.environment_name);
+  std::wstring block;
+  if (wchar_t* inherited = GetEnvironmentStringsW()) {
+    for (const wchar_t* entry = inherited; *entry != L'\0'; entry += wcslen(entry) + 1) {
+      const std::wstring_view text(entry);
+      // Entries such as "=C:=C:\work" keep their leading "=" as part of the name.
+      const auto equals = text.find(L'=', 1);
+      const auto entry_name = text.substr(0, equals);
+      const bool replaced = !name.empty() && CompareStringOrdinal(entry_name.data(), static_cast<int>(entry_name.size()),
+                                                                   name.data(), static_cast<int>(name.size()),
+                                                                   TRUE) == CSTR_EQUAL;
+      if (!replaced) block.append(text).push_back(L'\0');
+    }
+    FreeEnvironmentStringsW(inherited);
+  }
+  if (!name.empty()) block.append(name + L"=" + to_wide(request.environment_value)).push_back(L'\0');
+  block.push_back(L'\0');
+  return block;
+}
+
+}  // namespace
+
+Result<std::unique_ptr<ChildProcess>> launch_child(const LaunchRequest& request) {
+  const std::wstring program = request.program.wstring();
+  std::wstring command_line;
+  append_quoted(command_line, program);
+  for (const auto& argument : request.arguments) append_quoted(command_line, to_wide(argument));
+  std::wstring environment = environment_block(request);
+
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+  startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+
+  // A bare name goes through the system's program search (which includes PATH); a path
+  // is started as it is. CREATE_UNICODE_ENVIRONMENT only says how the block is encoded.
+  const bool bare_name = !request.program.has_parent_path();
+  PROCESS_INFORMATION info{};
+  if (!CreateProcessW(bare_name ? nullptr : program.c_str(), command_line.data(), nullptr, nullptr, TRUE,
+                      CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT, environment.data(), nullptr, &startup, &info)) {
+    return Error{system_message(GetLastError())};
+  }
+  return std::unique_ptr<ChildProcess>(std::make_unique<Win32ChildProcess>(info));
+}
+
+}  // namespace orvek::platform
