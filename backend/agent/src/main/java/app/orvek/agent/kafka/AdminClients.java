@@ -1,6 +1,5 @@
 package app.orvek.agent.kafka;
 
-import app.orvek.agent.error.ClusterUnreachable;
 import app.orvek.agent.store.Registration;
 import java.time.Duration;
 import java.util.HashMap;
@@ -9,7 +8,6 @@ import java.util.concurrent.ExecutorService;
 import java.util.concurrent.Executors;
 import java.util.function.Function;
 import org.apache.kafka.clients.admin.Admin;
-import org.apache.kafka.common.KafkaException;
 import org.slf4j.Logger;
 import org.slf4j.LoggerFactory;
 
@@ -43,17 +41,30 @@ public final class AdminClients implements AutoCloseable {
     }
 
     /** The cached client for exactly this registration, created on first use. */
-    public synchronized Admin admin(Registration registration) {
+    public Admin admin(Registration registration) {
+        Admin cached = cached(registration);
+        if (cached != null) {
+            return cached;
+        }
+        // Created outside the lock: a slow login to one cluster must not hold up requests to others.
+        Admin created = create(registration);
+        synchronized (this) {
+            Entry entry = cache.get(registration.id());
+            if (entry != null && entry.registration().equals(registration)) {
+                closeLater(created);
+                return entry.admin();
+            }
+            cache.put(registration.id(), new Entry(registration, created));
+            if (entry != null) {
+                closeLater(entry.admin());
+            }
+            return created;
+        }
+    }
+
+    private synchronized Admin cached(Registration registration) {
         Entry entry = cache.get(registration.id());
-        if (entry != null && entry.registration().equals(registration)) {
-            return entry.admin();
-        }
-        Admin admin = create(registration);
-        cache.put(registration.id(), new Entry(registration, admin));
-        if (entry != null) {
-            closeLater(entry.admin());
-        }
-        return admin;
+        return entry != null && entry.registration().equals(registration) ? entry.admin() : null;
     }
 
     /** A client for one-off work (a connection test of unsaved settings); the caller closes it. */
@@ -70,12 +81,7 @@ public final class AdminClients implements AutoCloseable {
     }
 
     private Admin create(Registration registration) {
-        try {
-            return factory.apply(registration);
-        } catch (KafkaException e) {
-            throw new ClusterUnreachable("Cannot create a client for " + registration.bootstrapServers() + ": "
-                    + KafkaFailures.rootMessage(e), e);
-        }
+        return ClientCreation.create(() -> factory.apply(registration), Deadline.forCluster(registration.bootstrapServers()));
     }
 
     /** Closes a client off the request thread, letting its in-flight calls end first. */

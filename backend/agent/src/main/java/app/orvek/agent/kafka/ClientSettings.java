@@ -1,6 +1,10 @@
 package app.orvek.agent.kafka;
 
 import app.orvek.agent.store.Registration;
+import app.orvek.agent.error.BadRequest;
+import java.nio.file.Files;
+import java.nio.file.InvalidPathException;
+import java.nio.file.Path;
 import java.util.Locale;
 import java.util.Properties;
 import org.apache.kafka.clients.CommonClientConfigs;
@@ -102,9 +106,15 @@ public final class ClientSettings {
         putIfPresent(p, SaslConfigs.SASL_OAUTHBEARER_CLIENT_CREDENTIALS_CLIENT_ID, r.oauthClientId());
         putIfPresent(p, SaslConfigs.SASL_OAUTHBEARER_CLIENT_CREDENTIALS_CLIENT_SECRET, r.oauthClientSecret());
         putIfPresent(p, SaslConfigs.SASL_OAUTHBEARER_SCOPE, r.oauthScope());
+        // The token endpoint is called from client constructors: bound each attempt and the retries.
+        p.put(SaslConfigs.SASL_LOGIN_CONNECT_TIMEOUT_MS, 5_000);
+        p.put(SaslConfigs.SASL_LOGIN_READ_TIMEOUT_MS, 5_000);
+        p.put(SaslConfigs.SASL_LOGIN_RETRY_BACKOFF_MAX_MS, 2_000);
     }
 
     private static void ssl(Registration r, Properties p) {
+        requireReadable(r.sslTruststoreLocation(), "trust store");
+        requireReadable(r.sslKeystoreLocation(), "key store");
         if (r.sslTruststoreLocation() != null) {
             p.put(SslConfigs.SSL_TRUSTSTORE_LOCATION_CONFIG, r.sslTruststoreLocation());
             p.put(SslConfigs.SSL_TRUSTSTORE_TYPE_CONFIG, storeType(r.sslTruststoreLocation()));
@@ -115,6 +125,22 @@ public final class ClientSettings {
             p.put(SslConfigs.SSL_KEYSTORE_TYPE_CONFIG, storeType(r.sslKeystoreLocation()));
             putIfPresent(p, SslConfigs.SSL_KEYSTORE_PASSWORD_CONFIG, r.sslKeystorePassword());
             putIfPresent(p, SslConfigs.SSL_KEY_PASSWORD_CONFIG, r.sslKeyPassword());
+        }
+    }
+
+    /** A missing store file is told plainly, before the client fails on it with a stack trace. */
+    private static void requireReadable(String location, String what) {
+        if (location == null) {
+            return;
+        }
+        boolean readable;
+        try {
+            readable = Files.isReadable(Path.of(location));
+        } catch (InvalidPathException e) {
+            readable = false;
+        }
+        if (!readable) {
+            throw new BadRequest("The " + what + " " + location + " does not exist or cannot be read");
         }
     }
 

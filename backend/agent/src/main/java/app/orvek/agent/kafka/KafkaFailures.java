@@ -7,8 +7,13 @@ import app.orvek.agent.error.ClusterUnreachable;
 import app.orvek.agent.error.Conflict;
 import app.orvek.agent.error.Forbidden;
 import app.orvek.agent.error.NotFound;
+import java.io.FileNotFoundException;
+import java.nio.file.NoSuchFileException;
+import java.util.ArrayList;
+import java.util.List;
 import java.util.concurrent.CompletionException;
 import java.util.concurrent.ExecutionException;
+import java.util.regex.Pattern;
 import org.apache.kafka.common.KafkaException;
 import org.apache.kafka.common.errors.AuthenticationException;
 import org.apache.kafka.common.errors.AuthorizationException;
@@ -26,6 +31,9 @@ import org.apache.kafka.common.errors.UnknownTopicOrPartitionException;
 
 /** Turns what the Kafka client throws into the agent's failures, with a sentence a user can act on. */
 public final class KafkaFailures {
+    /** The client's wrapping that tells nothing about the cause. */
+    private static final Pattern GENERIC = Pattern.compile("Failed to create new \\w*Client|Failed to construct kafka \\w+");
+
     private KafkaFailures() {
     }
 
@@ -38,10 +46,11 @@ public final class KafkaFailures {
             return timeout(bootstrapServers);
         }
         if (e instanceof SslAuthenticationException) {
-            return new ClusterUnreachable("TLS handshake with " + bootstrapServers + " failed: " + rootMessage(e), e);
+            return new ClusterUnreachable("TLS handshake with " + bootstrapServers + " failed: " + innermostMessage(e), e);
         }
         if (e instanceof SaslAuthenticationException || e instanceof AuthenticationException) {
-            return new ClusterUnreachable("Authentication failed: " + rootMessage(e), e);
+            String reason = rootMessage(e);
+            return new ClusterUnreachable(reason.startsWith("Authentication failed") ? reason : "Authentication failed: " + reason, e);
         }
         if (e instanceof UnknownTopicOrPartitionException) {
             return new NotFound(e.getMessage(), e);
@@ -84,14 +93,44 @@ public final class KafkaFailures {
         return current;
     }
 
-    /** The innermost message, which names the actual cause (bad password, unknown CA, refused connection). */
-    static String rootMessage(Throwable e) {
+    /** The deepest message of the chain; for TLS it names the actual verdict (e.g. no trusted certificate path). */
+    private static String innermostMessage(Throwable e) {
         String message = e.getMessage();
         for (Throwable cause = e.getCause(); cause != null && cause != cause.getCause(); cause = cause.getCause()) {
             if (cause.getMessage() != null && !cause.getMessage().isBlank()) {
                 message = cause.getMessage();
             }
         }
-        return message == null || message.isBlank() ? e.getClass().getSimpleName() : message;
+        return message == null ? e.getClass().getSimpleName() : firstLine(message);
+    }
+
+    /** Some client failures carry a whole stack trace in their message; a user needs only its first line. */
+    private static String firstLine(String message) {
+        if (message == null) {
+            return null;
+        }
+        int end = message.indexOf('\n');
+        return (end < 0 ? message : message.substring(0, end)).trim();
+    }
+
+    /**
+     * The messages of the cause chain that add something, innermost last: they name the actual
+     * cause (bad password, unknown CA, missing file) under the client's generic wrapping.
+     */
+    static String rootMessage(Throwable e) {
+        List<String> parts = new ArrayList<>();
+        for (Throwable cause = e; cause != null; cause = cause.getCause() == cause ? null : cause.getCause()) {
+            String message = firstLine(cause.getMessage());
+            if (cause instanceof NoSuchFileException || cause instanceof FileNotFoundException) {
+                message = "file not found: " + message;
+            } else if (message == null || message.isBlank() || GENERIC.matcher(message).matches()) {
+                continue;
+            }
+            String text = message;
+            if (parts.stream().noneMatch(p -> p.contains(text))) {
+                parts.add(text);
+            }
+        }
+        return parts.isEmpty() ? e.getClass().getSimpleName() : String.join(": ", parts);
     }
 }

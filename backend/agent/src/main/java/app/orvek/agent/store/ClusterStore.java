@@ -10,9 +10,12 @@ import java.util.ArrayList;
 import java.util.List;
 import java.util.Optional;
 import java.util.function.UnaryOperator;
+import org.slf4j.Logger;
+import org.slf4j.LoggerFactory;
 
 /** Cluster registrations in the database; secrets are encrypted on the way in and out. */
 public final class ClusterStore {
+    private static final Logger LOG = LoggerFactory.getLogger(ClusterStore.class);
     private static final String COLUMNS = "id, name, bootstrap_servers, description, color, security_protocol,"
             + " sasl_mechanism, sasl_username, sasl_password, oauth_token_endpoint, oauth_client_id,"
             + " oauth_client_secret, oauth_scope, ssl_truststore_location, ssl_truststore_password,"
@@ -134,18 +137,31 @@ public final class ClusterStore {
                 SecurityProtocol.valueOf(rs.getString("security_protocol")),
                 mechanism == null ? null : SaslMechanism.valueOf(mechanism),
                 rs.getString("sasl_username"),
-                cipher.decrypt(rs.getBytes("sasl_password"), id + "/sasl_password"),
+                open(rs, "sasl_password", id),
                 rs.getString("oauth_token_endpoint"),
                 rs.getString("oauth_client_id"),
-                cipher.decrypt(rs.getBytes("oauth_client_secret"), id + "/oauth_client_secret"),
+                open(rs, "oauth_client_secret", id),
                 rs.getString("oauth_scope"),
                 rs.getString("ssl_truststore_location"),
-                cipher.decrypt(rs.getBytes("ssl_truststore_password"), id + "/ssl_truststore_password"),
+                open(rs, "ssl_truststore_password", id),
                 rs.getString("ssl_keystore_location"),
-                cipher.decrypt(rs.getBytes("ssl_keystore_password"), id + "/ssl_keystore_password"),
-                cipher.decrypt(rs.getBytes("ssl_key_password"), id + "/ssl_key_password"),
+                open(rs, "ssl_keystore_password", id),
+                open(rs, "ssl_key_password", id),
                 Instant.parse(rs.getString("created_at")),
                 rs.getString("created_by"));
+    }
+
+    /**
+     * A stored secret in the clear, or null when this installation's key cannot open it (key file
+     * lost or replaced): the cluster then shows the credential as missing and the user enters it again.
+     */
+    private String open(ResultSet rs, String column, String id) throws SQLException {
+        try {
+            return cipher.decrypt(rs.getBytes(column), id + "/" + column);
+        } catch (SecretCipher.UnreadableSecret e) {
+            LOG.warn("Cluster {}: the stored {} cannot be decrypted with this installation's key; it is ignored", id, column);
+            return null;
+        }
     }
 
     private interface SqlCall<T> {

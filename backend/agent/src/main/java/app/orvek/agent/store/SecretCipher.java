@@ -63,8 +63,7 @@ public final class SecretCipher {
     /** A stored secret that this installation's key cannot open (key file replaced or lost). */
     public static final class UnreadableSecret extends IllegalStateException {
         UnreadableSecret(String context) {
-            super("A stored secret (" + context + ") cannot be decrypted with this installation's key;"
-                    + " enter the credentials of this cluster again");
+            super("The stored secret " + context + " cannot be decrypted with this installation's key");
         }
     }
 }
