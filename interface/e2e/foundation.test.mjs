@@ -187,6 +187,21 @@ describe('interface foundation', () => {
     await context.close();
   });
 
+  it('brings the content area back to the top after a navigation', async () => {
+    const { page, context } = await harness.openApp({
+      route: 'dashboard',
+      viewport: { width: 900, height: 320 },
+    });
+    await page.getByRole('heading', { name: 'Dashboard' }).waitFor();
+    const main = page.locator('main');
+    await main.evaluate((element) => element.scrollTo({ top: 150 }));
+    assert.ok((await main.evaluate((element) => element.scrollTop)) > 0, 'the page overflows');
+    await page.evaluate(() => (location.hash = '#/somewhere-else'));
+    await page.waitForFunction(() => document.querySelector('main').scrollTop === 0);
+    assert.match(page.url(), /#\/dashboard$/);
+    await context.close();
+  });
+
   it('layers the style sheet: utilities over components, unlayered rules over both', async () => {
     const { page, context } = await harness.openApp({ route: 'dashboard' });
     await page.getByRole('heading', { name: 'Dashboard' }).waitFor();

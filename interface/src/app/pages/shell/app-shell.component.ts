@@ -1,5 +1,13 @@
-import { ChangeDetectionStrategy, Component, computed, inject, signal } from '@angular/core';
-import { toSignal } from '@angular/core/rxjs-interop';
+import {
+  ChangeDetectionStrategy,
+  Component,
+  ElementRef,
+  computed,
+  inject,
+  signal,
+  viewChild,
+} from '@angular/core';
+import { takeUntilDestroyed, toSignal } from '@angular/core/rxjs-interop';
 import { NavigationEnd, Router, RouterLink, RouterLinkActive, RouterOutlet } from '@angular/router';
 import { filter, map } from 'rxjs';
 import { BackendService } from '../../core/backend.service';
@@ -44,6 +52,18 @@ export class AppShellComponent {
     { label: 'Consumer groups', icon: 'messages' },
     { label: 'Brokers', icon: 'partition' },
   ];
+
+  private readonly content = viewChild<ElementRef<HTMLElement>>('content');
+
+  constructor() {
+    // Only the content area scrolls, so the router's own scroll-to-top cannot reach it.
+    this.router.events
+      .pipe(
+        filter((event) => event instanceof NavigationEnd),
+        takeUntilDestroyed(),
+      )
+      .subscribe(() => this.content()?.nativeElement.scrollTo({ top: 0 }));
+  }
 
   toggleAgentMenu(): void {
     this.agentMenuOpen.update((open) => !open);
