@@ -38,7 +38,10 @@ public final class Agent implements AutoCloseable {
 
     public static Agent start(AgentSettings settings) throws Exception {
         Path dataDir = settings.dataDir();
-        Files.createDirectories(dataDir);
+        if (!Files.isDirectory(dataDir)) {
+            Files.createDirectories(dataDir);
+            KeyFile.restrictToOwner(dataDir);
+        }
         Database database = Database.open(dataDir.resolve(DATABASE_FILE));
         ClusterStore store = new ClusterStore(database, new SecretCipher(KeyFile.loadOrCreate(dataDir.resolve(KEY_FILE))));
         AdminClients admins = new AdminClients();

@@ -64,7 +64,7 @@ public final class KeyFile {
     }
 
     /** Owner-only access: POSIX mode 600, or on Windows an ACL granting only the owner. */
-    static void restrictToOwner(Path path) throws IOException {
+    public static void restrictToOwner(Path path) throws IOException {
         PosixFileAttributeView posix = Files.getFileAttributeView(path, PosixFileAttributeView.class);
         if (posix != null) {
             boolean directory = Files.isDirectory(path);
