@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "test_support.h"
+#include "x11_window.h"
 
 namespace orvek::testing {
 namespace {
@@ -116,20 +117,40 @@ class WindowTest : public ::testing::Test {
                              {"XDG_CACHE_HOME", (profile() / "cache").string()}});
   }
 
+  std::unique_ptr<RunningHost> start_host() const {
+    return std::make_unique<RunningHost>(bundle() / "orvek", temp_.path(), host_environment(std::getenv("DISPLAY")));
+  }
+
+  std::string launching_and_ready() const {
+    return "[agent] launching: " + (bundle() / "agent/runtime/bin/java").string() + " -jar " + jar().string() +
+           "\n[agent] ready on 127.0.0.1:8090\n";
+  }
+
+  // Waits for the agent to be launched and reported ready; returns the agent's pid.
+  long wait_for_ready_agent(const RunningHost& host) const {
+    EXPECT_TRUE(eventually([&] { return host.out() == launching_and_ready(); }, 30s)) << host.out() << host.err();
+    const auto launched = read_file(jar().string() + ".launched");
+    EXPECT_NE(launched.find("env=ORVEK_AGENT_PORT=8090\n"), std::string::npos) << launched;
+    const auto pid = launched.find("pid=");
+    return pid == std::string::npos ? -1 : std::stol(launched.substr(pid + 4));
+  }
+
+  // The host ends normally, having stopped the agent with exactly the stopping line.
+  void expect_orderly_exit(RunningHost& host, long agent_pid) const {
+    const auto status = host.wait_for_exit(20s);
+    ASSERT_TRUE(status.has_value()) << "host still running";
+    EXPECT_EQ(*status, 0);
+    EXPECT_EQ(host.out(), launching_and_ready() + "[agent] stopping (pid " + std::to_string(agent_pid) + ")\n");
+    EXPECT_FALSE(process_exists(agent_pid));
+  }
+
   TempDir temp_;
 };
 
-TEST_F(WindowTest, ShowsTheInterfaceRunsTheAgentAndStopsItOnTerminate) {
-  RunningHost host(bundle() / "orvek", temp_.path(), host_environment(std::getenv("DISPLAY")));
-  ASSERT_GT(host.pid(), 0);
-
-  const std::string launching = "[agent] launching: " + (bundle() / "agent/runtime/bin/java").string() + " -jar " + jar().string() + "\n";
-  const std::string ready = "[agent] ready on 127.0.0.1:8090\n";
-  ASSERT_TRUE(eventually([&] { return host.out() == launching + ready; }, 30s)) << host.out() << host.err();
-  ASSERT_TRUE(fs::exists(jar().string() + ".launched"));
-  const auto launched = read_file(jar().string() + ".launched");
-  const long agent_pid = std::stol(launched.substr(launched.find("pid=") + 4));
-  EXPECT_NE(launched.find("env=ORVEK_AGENT_PORT=8090\n"), std::string::npos) << launched;
+TEST_F(WindowTest, ShowsTheInterfaceRunsTheAgentAndStopsItWhenClosed) {
+  auto host = start_host();
+  ASSERT_GT(host->pid(), 0);
+  const long agent_pid = wait_for_ready_agent(*host);
 
   // One top-level window titled "Orvek" at its initial inner size, shrinkable to 940 × 600.
   const std::regex main_window("(0x[0-9a-f]+) \"Orvek\": \\(.*\\)  1280x820\\+");
@@ -144,20 +165,44 @@ TEST_F(WindowTest, ShowsTheInterfaceRunsTheAgentAndStopsItOnTerminate) {
   const auto hints = run_tool("xprop -id " + window_id + " WM_NORMAL_HINTS");
   EXPECT_NE(hints.find("minimum size: 940 by 600"), std::string::npos) << hints;
 
-  // The fixture's module script counts visits in local storage; give the page time to paint.
-  std::this_thread::sleep_for(3s);
+  // Wait for the page to paint and keep a picture of it; a blank window is one colour.
   fs::create_directories(SCREENSHOT_DIR);
   const std::string screenshot = std::string(SCREENSHOT_DIR) + "/window.png";
-  EXPECT_EQ(std::system(("import -window " + window_id + " '" + screenshot + "'").c_str()), 0);
+  const auto painted = [&] {
+    if (std::system(("import -window " + window_id + " '" + screenshot + "'").c_str()) != 0) return false;
+    const auto deviation = run_tool("convert '" + screenshot + "' -format '%[fx:standard_deviation]' info:");
+    return !deviation.empty() && std::stod(deviation) > 0.01;
+  };
+  EXPECT_TRUE(eventually(painted, 30s)) << "the window shows nothing";
+  // Fonts and late styles settle after the first paint.
+  std::this_thread::sleep_for(1s);
+  EXPECT_TRUE(painted());
 
-  ASSERT_EQ(::kill(host.pid(), SIGTERM), 0);
-  const auto status = host.wait_for_exit(20s);
-  ASSERT_TRUE(status.has_value()) << "host still running after SIGTERM";
-  EXPECT_EQ(*status, 0);
-  EXPECT_EQ(host.out(), launching + ready + "[agent] stopping (pid " + std::to_string(agent_pid) + ")\n");
-  EXPECT_FALSE(process_exists(agent_pid));
+  ASSERT_TRUE(close_window(std::stoul(window_id, nullptr, 16)));
+  expect_orderly_exit(*host, agent_pid);
   // The profile lives in the user's data folder, so local storage outlives the run.
   EXPECT_TRUE(fs::exists(profile() / "data/dev.orvek.desktop")) << "no persistent profile";
+}
+
+struct QuitSignal {
+  const char* name;
+  int signal;
+};
+
+constexpr QuitSignal QUIT_SIGNALS[] = {{"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}};
+
+TEST_F(WindowTest, QuitSignalsExitLikeClosingTheWindow) {
+  for (const auto& quit : QUIT_SIGNALS) {
+    SCOPED_TRACE(quit.name);
+    fs::remove(jar().string() + ".launched");
+    auto host = start_host();
+    ASSERT_GT(host->pid(), 0);
+    const long agent_pid = wait_for_ready_agent(*host);
+
+    ASSERT_EQ(::kill(host->pid(), quit.signal), 0);
+
+    expect_orderly_exit(*host, agent_pid);
+  }
 }
 
 TEST_F(WindowTest, NoDisplayIsFatal) {
