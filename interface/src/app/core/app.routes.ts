@@ -21,6 +21,20 @@ export const routes: Routes = [
         loadComponent: () =>
           import('../pages/dashboard/dashboard.component').then((m) => m.DashboardComponent),
       },
+      {
+        path: 'clusters/:clusterId/topics/:topicName/messages',
+        loadComponent: () =>
+          import('../pages/messages/browser/message-browser.component').then(
+            (m) => m.MessageBrowserComponent,
+          ),
+      },
+      {
+        path: 'clusters/:clusterId/topics/:topicName/produce',
+        loadComponent: () =>
+          import('../pages/messages/producer/message-producer.component').then(
+            (m) => m.MessageProducerComponent,
+          ),
+      },
     ],
   },
   { path: '**', redirectTo: '' },

@@ -20,7 +20,12 @@ export interface MessageHeader {
 
 export type BrowsePosition = 'LATEST' | 'EARLIEST' | 'OFFSET' | 'TIMESTAMP';
 
-export const BROWSE_POSITIONS: readonly BrowsePosition[] = ['LATEST', 'EARLIEST', 'OFFSET', 'TIMESTAMP'];
+export const BROWSE_POSITIONS: readonly BrowsePosition[] = [
+  'LATEST',
+  'EARLIEST',
+  'OFFSET',
+  'TIMESTAMP',
+];
 
 export interface BrowseQuery {
   position: BrowsePosition;

@@ -39,7 +39,14 @@ class FakeEventSource {
 }
 
 function query(overrides: Partial<BrowseQuery>): BrowseQuery {
-  return { position: 'LATEST', partition: null, offset: null, timestamp: null, limit: 100, ...overrides };
+  return {
+    position: 'LATEST',
+    partition: null,
+    offset: null,
+    timestamp: null,
+    limit: 100,
+    ...overrides,
+  };
 }
 
 describe('browseParams', () => {
@@ -74,7 +81,9 @@ describe('MessageService', () => {
   let http: HttpTestingController;
 
   beforeEach(() => {
-    TestBed.configureTestingModule({ providers: [provideHttpClient(), provideHttpClientTesting()] });
+    TestBed.configureTestingModule({
+      providers: [provideHttpClient(), provideHttpClientTesting()],
+    });
     service = TestBed.inject(MessageService);
     http = TestBed.inject(HttpTestingController);
     FakeEventSource.opened = [];
@@ -97,13 +106,19 @@ describe('MessageService', () => {
 
   it('reads the agent address afresh for every URL', () => {
     TestBed.inject(BackendService).set('http://127.0.0.1:9999');
-    expect(service.messagesUrl('c1', 't')).toBe('http://127.0.0.1:9999/api/v1/clusters/c1/topics/t/messages');
+    expect(service.messagesUrl('c1', 't')).toBe(
+      'http://127.0.0.1:9999/api/v1/clusters/c1/topics/t/messages',
+    );
   });
 
   it('browses with a GET carrying the query and hands the answer on', () => {
     const answer = vi.fn();
-    service.browse('c1', 'orders', query({ position: 'OFFSET', partition: 2, offset: 0 })).subscribe(answer);
-    const request = http.expectOne(`${BASE}/orders/messages?position=OFFSET&limit=100&partition=2&offset=0`);
+    service
+      .browse('c1', 'orders', query({ position: 'OFFSET', partition: 2, offset: 0 }))
+      .subscribe(answer);
+    const request = http.expectOne(
+      `${BASE}/orders/messages?position=OFFSET&limit=100&partition=2&offset=0`,
+    );
     expect(request.request.method).toBe('GET');
     expect(request.request.body).toBeNull();
     request.flush({ records: [], truncated: true });

@@ -26,10 +26,16 @@ export class MessageService {
   }
 
   browse(clusterId: string, topicName: string, query: BrowseQuery): Observable<BrowseResult> {
-    return this.http.get<BrowseResult>(this.messagesUrl(clusterId, topicName), { params: browseParams(query) });
+    return this.http.get<BrowseResult>(this.messagesUrl(clusterId, topicName), {
+      params: browseParams(query),
+    });
   }
 
-  produce(clusterId: string, topicName: string, request: ProduceRequest): Observable<ProduceResult> {
+  produce(
+    clusterId: string,
+    topicName: string,
+    request: ProduceRequest,
+  ): Observable<ProduceResult> {
     return this.http.post<ProduceResult>(this.messagesUrl(clusterId, topicName), request);
   }
 

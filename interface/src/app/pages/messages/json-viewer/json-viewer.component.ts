@@ -22,8 +22,8 @@ const jsonLanguage = json();
 @Component({
   selector: 'app-json-viewer',
   changeDetection: ChangeDetectionStrategy.OnPush,
-  host: { class: 'block h-full' },
-  template: `<div #host class="h-full overflow-hidden rounded border border-border"></div>`,
+  host: { class: 'flex h-full flex-col' },
+  template: `<div #host class="min-h-0 flex-1 overflow-hidden rounded border border-border"></div>`,
 })
 export class JsonViewerComponent {
   readonly content = input<string | null>('');
@@ -76,7 +76,10 @@ export class JsonViewerComponent {
     // One transaction: the same view takes the new text and both slots.
     this.view.dispatch({
       changes: { from: 0, to: this.view.state.doc.length, insert: text },
-      effects: [this.langCompartment.reconfigure(language), this.themeCompartment.reconfigure(palette)],
+      effects: [
+        this.langCompartment.reconfigure(language),
+        this.themeCompartment.reconfigure(palette),
+      ],
     });
   }
 }

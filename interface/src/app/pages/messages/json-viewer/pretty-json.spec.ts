@@ -50,11 +50,14 @@ describe('parseJson', () => {
     expect(parseJson(text).ok).toBe(true);
   });
 
-  it.each(['{"a":1,}', "{'a':1}", '{"a":1} // note', '[1] [2]', ''])('refuses %j with a message', (text) => {
-    const parsed = parseJson(text);
-    expect(parsed.ok).toBe(false);
-    expect(parsed.ok ? '' : parsed.message).not.toBe('');
-  });
+  it.each(['{"a":1,}', "{'a':1}", '{"a":1} // note', '[1] [2]', ''])(
+    'refuses %j with a message',
+    (text) => {
+      const parsed = parseJson(text);
+      expect(parsed.ok).toBe(false);
+      expect(parsed.ok ? '' : parsed.message).not.toBe('');
+    },
+  );
 });
 
 describe('renderContent', () => {

@@ -1,0 +1,96 @@
+import { DatePipe, DecimalPipe } from '@angular/common';
+import { ChangeDetectionStrategy, Component, input, output } from '@angular/core';
+import { EmptyStateComponent } from '../../../shared/empty-state.component';
+import { IconComponent } from '../../../shared/icon.component';
+import { JsonViewerComponent } from '../json-viewer/json-viewer.component';
+import { MessageRecord } from '../message.models';
+
+const ICON_BUTTON =
+  'flex h-7 w-7 cursor-pointer items-center justify-center rounded text-muted hover:bg-surface-2 hover:text-text';
+
+/** One record: where and when, its key and headers, and its value in the viewer. */
+@Component({
+  selector: 'app-message-detail',
+  changeDetection: ChangeDetectionStrategy.OnPush,
+  imports: [DatePipe, DecimalPipe, EmptyStateComponent, IconComponent, JsonViewerComponent],
+  template: `
+    @if (record(); as record) {
+      <div class="flex shrink-0 items-center justify-between gap-3 border-b px-3 py-1.5">
+        <p class="mono flex flex-wrap gap-x-3 text-[11px] text-muted">
+          <span
+            >partition <span class="text-text">{{ record.partition }}</span></span
+          >
+          <span
+            >offset <span class="text-text">{{ record.offset }}</span></span
+          >
+          <span>{{ record.timestamp | date: 'yyyy-MM-dd HH:mm:ss.SSS' }}</span>
+          <span>{{ record.serializedValueSize | number }} B</span>
+        </p>
+        <div class="flex shrink-0 gap-1">
+          <button
+            type="button"
+            class="${ICON_BUTTON}"
+            title="Copy value"
+            aria-label="Copy value"
+            (click)="copy.emit()"
+          >
+            <app-icon name="copy" [size]="15" />
+          </button>
+          <button
+            type="button"
+            class="${ICON_BUTTON}"
+            title="Download value"
+            aria-label="Download value"
+            (click)="download.emit()"
+          >
+            <app-icon name="download" [size]="15" />
+          </button>
+        </div>
+      </div>
+      <div class="flex min-h-0 flex-1 flex-col gap-3 overflow-auto p-3">
+        @if (record.key !== null) {
+          <section>
+            <p class="eyebrow mb-1.5">
+              Key <span class="text-faint">· {{ record.keyEncoding }}</span>
+            </p>
+            <div
+              class="mono min-h-[2.25rem] rounded border bg-bg-elev px-3 py-2 text-[12px] break-all text-text"
+            >
+              {{ record.key }}
+            </div>
+          </section>
+        }
+        @if (record.headers.length > 0) {
+          <section>
+            <p class="eyebrow mb-1.5">Headers ({{ record.headers.length }})</p>
+            <div class="rounded border">
+              @for (header of record.headers; track $index) {
+                <div class="mono flex gap-3 border-b px-3 py-1.5 text-[12px] last:border-b-0">
+                  <span class="shrink-0 text-accent">{{ header.key }}</span>
+                  <span class="min-w-0 truncate text-muted">{{ header.value }}</span>
+                </div>
+              }
+            </div>
+          </section>
+        }
+        <section class="flex min-h-[200px] flex-1 flex-col">
+          <p class="eyebrow mb-1.5">
+            Value <span class="text-faint">· {{ record.valueEncoding }}</span>
+          </p>
+          <app-json-viewer class="min-h-0 flex-1" [content]="record.value" />
+        </section>
+      </div>
+    } @else {
+      <app-empty-state
+        icon="messages"
+        title="Select a message"
+        message="Choose a record on the left to inspect its key, headers, and value."
+      />
+    }
+  `,
+})
+export class MessageDetailComponent {
+  readonly record = input<MessageRecord | null>(null);
+  readonly copy = output();
+  readonly download = output();
+}
