@@ -1,0 +1,150 @@
+import { provideHttpClient, withInterceptors } from '@angular/common/http';
+import { HttpTestingController, provideHttpClientTesting } from '@angular/common/http/testing';
+import { ComponentFixture, TestBed } from '@angular/core/testing';
+import { provideRouter } from '@angular/router';
+import { errorInterceptor } from '../../../core/error.interceptor';
+import { retryInterceptor } from '../../../core/retry.interceptor';
+import { ToastService } from '../../../core/toast.service';
+import { MessageProducerComponent } from './message-producer.component';
+
+const URL = 'http://127.0.0.1:8090/api/v1/clusters/c1/topics/orders/messages';
+
+describe('MessageProducerComponent', () => {
+  let fixture: ComponentFixture<MessageProducerComponent>;
+  let page: MessageProducerComponent;
+  let http: HttpTestingController;
+
+  beforeEach(() => {
+    // jsdom has no media queries; the preview's code view asks for some.
+    vi.stubGlobal('matchMedia', () => ({
+      matches: false,
+      addListener: () => undefined,
+      removeListener: () => undefined,
+    }));
+    TestBed.configureTestingModule({
+      providers: [
+        provideRouter([]),
+        provideHttpClient(withInterceptors([errorInterceptor, retryInterceptor])),
+        provideHttpClientTesting(),
+      ],
+    });
+    http = TestBed.inject(HttpTestingController);
+    fixture = TestBed.createComponent(MessageProducerComponent);
+    fixture.componentRef.setInput('clusterId', 'c1');
+    fixture.componentRef.setInput('topicName', 'orders');
+    page = fixture.componentInstance;
+    fixture.detectChanges();
+  });
+
+  afterEach(() => {
+    http.verify();
+    vi.unstubAllGlobals();
+  });
+
+  const element = () => fixture.nativeElement as HTMLElement;
+  const text = () => element().textContent!.replace(/\s+/g, ' ');
+  const toasts = () =>
+    TestBed.inject(ToastService)
+      .toasts()
+      .map((t) => [t.title, t.detail]);
+  const submit = () => {
+    element().querySelector('form')!.dispatchEvent(new Event('submit'));
+    fixture.detectChanges();
+  };
+
+  it('sends the record, reports where it went and keeps the form filled', () => {
+    page.form.patchValue({ key: 'k1', value: '{"a":1}' });
+    page.addHeader();
+    page.headers.at(0).setValue({ key: 'trace', value: 'x' });
+    submit();
+    const request = http.expectOne(URL);
+    expect(request.request.body).toEqual({
+      key: 'k1',
+      keyEncoding: 'STRING',
+      value: '{"a":1}',
+      valueEncoding: 'STRING',
+      partition: null,
+      headers: [{ key: 'trace', value: 'x', encoding: 'STRING' }],
+    });
+    expect(text()).toContain('Producing…');
+    expect(element().querySelector<HTMLButtonElement>('button[type=submit]')!.disabled).toBe(true);
+    submit();
+    http.expectNone(URL);
+
+    request.flush({ partition: 0, offset: 42, timestamp: 1 });
+    fixture.detectChanges();
+    expect(toasts()).toEqual([['Message produced', 'partition 0 · offset 42']]);
+    expect(text()).toContain('Produced partition 0 · offset 42');
+    expect(page.form.getRawValue()).toMatchObject({ key: 'k1', value: '{"a":1}' });
+    expect(page.headers.length).toBe(1);
+  });
+
+  it.each<[string, object | string, number, string]>([
+    [
+      'the agent message',
+      { message: 'Partition 9 does not exist', error: 'Bad Request' },
+      400,
+      'Partition 9 does not exist',
+    ],
+    ['a fallback without one', 'upstream gone', 502, 'Could not produce the message.'],
+  ])('shows %s after a failure and keeps the earlier result', (_, body, status, shown) => {
+    submit();
+    http.expectOne(URL).flush({ partition: 1, offset: 7 });
+    submit();
+    http.expectOne(URL).flush(body, { status, statusText: 'Failed' });
+    fixture.detectChanges();
+    expect(text()).toContain(shown);
+    expect(text()).toContain('partition 1 · offset 7');
+  });
+
+  it('refuses a negative partition without a request or a message', () => {
+    page.form.patchValue({ partition: -1 });
+    submit();
+    http.expectNone(URL);
+    expect(page.form.controls.partition.touched).toBe(true);
+    expect(page.formError()).toBeNull();
+  });
+
+  it('keeps the typed value behind a NULL encoding and shows it again', () => {
+    page.form.patchValue({ value: 'kept text' });
+    page.form.patchValue({ valueEncoding: 'NULL' });
+    fixture.detectChanges();
+    expect(element().querySelector('textarea')).toBeNull();
+    expect(text()).toContain('A null value (tombstone) will be produced.');
+    page.form.patchValue({ valueEncoding: 'STRING' });
+    fixture.detectChanges();
+    expect(element().querySelector('textarea')!.value).toBe('kept text');
+  });
+
+  it('previews a non-blank STRING value only', () => {
+    const preview = () => element().querySelector('app-json-viewer') !== null;
+    page.form.patchValue({ value: '   ' });
+    fixture.detectChanges();
+    expect(preview()).toBe(false);
+    page.form.patchValue({ value: '{"a":1}' });
+    fixture.detectChanges();
+    expect(preview()).toBe(true);
+    page.form.patchValue({ valueEncoding: 'BASE64' });
+    fixture.detectChanges();
+    expect(preview()).toBe(false);
+    expect(element().querySelector('textarea')!.placeholder).toBe('base64-encoded bytes');
+  });
+
+  it('prettifies and validates any JSON value, and reports what does not parse', () => {
+    page.form.patchValue({ value: '{"a":[1,2]}' });
+    page.prettify();
+    expect(page.form.controls.value.value).toBe('{\n  "a": [\n    1,\n    2\n  ]\n}');
+    expect(page.jsonError()).toBeNull();
+
+    page.form.patchValue({ value: '{"a":1,}' });
+    page.prettify();
+    expect(page.form.controls.value.value).toBe('{"a":1,}');
+    expect(page.jsonError()).toMatch(/\S/);
+    page.form.patchValue({ value: '42' });
+    expect(page.jsonError()).toMatch(/\S/);
+
+    page.validateJson();
+    expect(page.jsonError()).toBeNull();
+    expect(toasts()).toEqual([['Valid JSON', undefined]]);
+  });
+});
