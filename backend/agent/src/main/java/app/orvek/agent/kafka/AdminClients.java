@@ -6,7 +6,7 @@ import java.util.HashMap;
 import java.util.Map;
 import java.util.concurrent.ExecutorService;
 import java.util.concurrent.Executors;
-import java.util.function.Function;
+import java.util.concurrent.RejectedExecutionException;
 import org.apache.kafka.clients.admin.Admin;
 import org.slf4j.Logger;
 import org.slf4j.LoggerFactory;
@@ -24,21 +24,12 @@ public final class AdminClients implements AutoCloseable {
     }
 
     private final Map<String, Entry> cache = new HashMap<>();
-    private final Function<Registration, Admin> factory;
     // Closing waits for in-flight calls; do it off the request thread.
     private final ExecutorService closer = Executors.newSingleThreadExecutor(r -> {
         Thread t = new Thread(r, "orvek-admin-closer");
         t.setDaemon(true);
         return t;
     });
-
-    public AdminClients() {
-        this(registration -> Admin.create(ClientSettings.admin(registration)));
-    }
-
-    AdminClients(Function<Registration, Admin> factory) {
-        this.factory = factory;
-    }
 
     /** The cached client for exactly this registration, created on first use. */
     public Admin admin(Registration registration) {
@@ -81,12 +72,18 @@ public final class AdminClients implements AutoCloseable {
     }
 
     private Admin create(Registration registration) {
-        return ClientCreation.create(() -> factory.apply(registration), Deadline.forCluster(registration.bootstrapServers()));
+        return ClientCreation.create(() -> Admin.create(ClientSettings.admin(registration)),
+                Deadline.forCluster(registration.bootstrapServers()));
     }
 
     /** Closes a client off the request thread, letting its in-flight calls end first. */
     public void closeLater(Admin admin) {
-        closer.execute(() -> closeQuietly(admin));
+        try {
+            closer.execute(() -> closeQuietly(admin));
+        } catch (RejectedExecutionException e) {
+            // Shutting down: nobody is waiting for an answer any more.
+            closeQuietly(admin);
+        }
     }
 
     private static void closeQuietly(Admin admin) {
