@@ -28,11 +28,20 @@ extern "C" char** environ;
 // The host with its streams in files and a private profile.
 class RunningHost {
  public:
-  RunningHost(const fs::path& executable, const fs::path& dir, std::vector<std::string> environment)
+  enum class Output { File, ClosedPipe };
+
+  RunningHost(const fs::path& executable, const fs::path& dir, std::vector<std::string> environment,
+              Output output = Output::File)
       : dir_(dir) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, (dir / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int pipe_ends[2] = {-1, -1};
+    if (output == Output::ClosedPipe && ::pipe(pipe_ends) == 0) {
+      posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], STDOUT_FILENO);
+      posix_spawn_file_actions_addclose(&actions, pipe_ends[0]);
+    } else {
+      posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, (dir / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    }
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, (dir / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     std::vector<char*> envp;
     for (auto& entry : environment) envp.push_back(entry.data());
@@ -41,6 +50,10 @@ class RunningHost {
     char* argv[] = {program.data(), nullptr};
     if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, envp.data()) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
+    // Nobody reads: every write of the host to standard output meets a closed pipe.
+    for (int end : pipe_ends) {
+      if (end >= 0) ::close(end);
+    }
   }
 
   ~RunningHost() {
@@ -117,8 +130,15 @@ class WindowTest : public ::testing::Test {
                              {"XDG_CACHE_HOME", (profile() / "cache").string()}});
   }
 
-  std::unique_ptr<RunningHost> start_host() const {
-    return std::make_unique<RunningHost>(bundle() / "orvek", temp_.path(), host_environment(std::getenv("DISPLAY")));
+  std::unique_ptr<RunningHost> start_host(RunningHost::Output output = RunningHost::Output::File) const {
+    return std::make_unique<RunningHost>(bundle() / "orvek", temp_.path(), host_environment(std::getenv("DISPLAY")),
+                                         output);
+  }
+
+  long launched_agent_pid() const {
+    const auto launched = read_file(jar().string() + ".launched");
+    const auto pid = launched.find("pid=");
+    return pid == std::string::npos ? -1 : std::stol(launched.substr(pid + 4));
   }
 
   std::string launching_and_ready() const {
@@ -131,8 +151,7 @@ class WindowTest : public ::testing::Test {
     EXPECT_TRUE(eventually([&] { return host.out() == launching_and_ready(); }, 30s)) << host.out() << host.err();
     const auto launched = read_file(jar().string() + ".launched");
     EXPECT_NE(launched.find("env=ORVEK_AGENT_PORT=8090\n"), std::string::npos) << launched;
-    const auto pid = launched.find("pid=");
-    return pid == std::string::npos ? -1 : std::stol(launched.substr(pid + 4));
+    return launched_agent_pid();
   }
 
   // The host ends normally, having stopped the agent with exactly the stopping line.
@@ -203,6 +222,20 @@ TEST_F(WindowTest, QuitSignalsExitLikeClosingTheWindow) {
 
     expect_orderly_exit(*host, agent_pid);
   }
+}
+
+// The output lines are dropped, the host lives on and still stops the agent at exit.
+TEST_F(WindowTest, ClosedStandardOutputDoesNotEndTheHost) {
+  auto host = start_host(RunningHost::Output::ClosedPipe);
+  ASSERT_GT(host->pid(), 0);
+  ASSERT_TRUE(eventually([&] { return fs::exists(jar().string() + ".launched"); }, 30s)) << host->err();
+  const long agent_pid = launched_agent_pid();
+  std::this_thread::sleep_for(1s);  // past the launching and ready lines
+
+  ASSERT_EQ(::kill(host->pid(), SIGTERM), 0);
+
+  EXPECT_EQ(host->wait_for_exit(20s), std::optional<int>(0)) << host->err();
+  EXPECT_FALSE(process_exists(agent_pid));
 }
 
 TEST_F(WindowTest, NoDisplayIsFatal) {

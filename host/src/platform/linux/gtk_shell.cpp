@@ -194,6 +194,10 @@ Result<std::unique_ptr<Shell>> build_shell(const ShellConfig& config) {
     const char* display = g_getenv("DISPLAY");
     return Error{std::string("cannot open display ") + (display != nullptr ? display : "(DISPLAY is not set)")};
   }
+  // A reader that went away (say `orvek | head -1`) must not end the host and leave the
+  // agent running: the write fails with EPIPE and the line is dropped instead. GIO ignores
+  // SIGPIPE too once it opens a socket, but not before the first line is written.
+  std::signal(SIGPIPE, SIG_IGN);
   g_set_prgname(std::string(config.application_id).c_str());
   g_set_application_name(std::string(PRODUCT_NAME).c_str());
   WebKitWebContext* context = persistent_context(config.application_id);
