@@ -195,8 +195,8 @@ Result<std::unique_ptr<Shell>> build_shell(const ShellConfig& config) {
     return Error{std::string("cannot open display ") + (display != nullptr ? display : "(DISPLAY is not set)")};
   }
   // A reader that went away (say `orvek | head -1`) must not end the host and leave the
-  // agent running: the write fails with EPIPE and the line is dropped instead. GIO ignores
-  // SIGPIPE too once it opens a socket, but not before the first line is written.
+  // agent running: the write fails with EPIPE and the line is dropped instead. GIO also
+  // ignores SIGPIPE once its socket class is set up; the host does not rely on that.
   std::signal(SIGPIPE, SIG_IGN);
   g_set_prgname(std::string(config.application_id).c_str());
   g_set_application_name(std::string(PRODUCT_NAME).c_str());
