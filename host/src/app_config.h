@@ -7,8 +7,6 @@ namespace orvek {
 // Product data compiled into the host; nothing is read from a file at run time.
 inline constexpr std::string_view PRODUCT_NAME = "Orvek";
 inline constexpr std::string_view PRODUCT_VERSION = "0.2.7";
-inline constexpr std::string_view PRODUCT_DESCRIPTION =
-    "Orvek — native desktop client for Apache Kafka, bundling the local Orvek agent";
 inline constexpr std::string_view APPLICATION_ID = "dev.orvek.desktop";
 
 // Applied to every HTML document served from the embedded assets.
