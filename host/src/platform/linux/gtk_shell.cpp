@@ -107,6 +107,9 @@ class GtkShell final : public Shell {
     // The minimum inner size: the window cannot shrink below its only child.
     gtk_widget_set_size_request(view, window.min_width, window.min_height);
     g_signal_connect(view, "context-menu", G_CALLBACK(&GtkShell::on_context_menu), nullptr);
+    // Dropped files belong to the window, not the page: left to the web view, a dropped file
+    // would replace the interface with the file's contents and no way back.
+    gtk_drag_dest_unset(view);
     gtk_container_add(GTK_CONTAINER(window_), view);
 
     const std::string start = std::string(ASSET_SCHEME) + "://" + ASSET_HOST + "/" + std::string(START_DOCUMENT);
