@@ -49,7 +49,10 @@ Result<std::filesystem::path> find_agent_jar(const AgentSearch& search) {
     auto packaged = joined(*search.resource_dir, {AGENT_FOLDER, ARCHIVE_NAME});
     if (platform::path_exists(packaged)) return packaged;
   }
-  if (auto development = platform::canonical_existing(search.source_dir / DEVELOPMENT_ARCHIVE)) {
+  // Joined part by part, so the platform's own separator is used throughout.
+  auto relative = search.source_dir;
+  for (const auto& part : std::filesystem::path(DEVELOPMENT_ARCHIVE)) relative /= part;
+  if (auto development = platform::canonical_existing(relative)) {
     if (platform::path_exists(*development)) return *development;
   }
   return Error{ARCHIVE_MISSING};
