@@ -6,7 +6,6 @@ import app.orvek.agent.cluster.ClusterService;
 import app.orvek.agent.http.ApiRoutes;
 import app.orvek.agent.http.ApiServer;
 import app.orvek.agent.http.Json;
-import app.orvek.agent.http.Requests;
 import app.orvek.agent.kafka.AdminClients;
 import app.orvek.agent.kafka.OauthUrlAllowList;
 import app.orvek.agent.store.ClusterStore;
@@ -16,10 +15,11 @@ import app.orvek.agent.store.SecretCipher;
 import app.orvek.agent.topic.TopicChanges;
 import app.orvek.agent.topic.TopicController;
 import app.orvek.agent.topic.TopicQueries;
-import com.fasterxml.jackson.databind.ObjectMapper;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.List;
+import java.util.concurrent.CompletableFuture;
+import java.util.concurrent.CompletionException;
 
 /** The running agent: its store, Kafka clients and HTTP server, wired together. */
 public final class Agent implements AutoCloseable {
@@ -42,21 +42,30 @@ public final class Agent implements AutoCloseable {
             Files.createDirectories(dataDir);
             KeyFile.restrictToOwner(dataDir);
         }
-        Database database = Database.open(dataDir.resolve(DATABASE_FILE));
+        Database database = Database.openInBackground(dataDir.resolve(DATABASE_FILE));
+        // Built alongside the server's start so that the first request does not wait for it.
+        CompletableFuture.runAsync(Json::mapper);
         ClusterStore store = new ClusterStore(database, new SecretCipher(KeyFile.loadOrCreate(dataDir.resolve(KEY_FILE))));
         AdminClients admins = new AdminClients();
         OauthUrlAllowList oauthUrls = new OauthUrlAllowList();
-        ObjectMapper mapper = Json.mapper();
-        Requests requests = new Requests(mapper);
+        ClusterService clusters = new ClusterService(store, admins, oauthUrls);
 
         // Each feature adds its endpoints here.
         List<ApiRoutes> features = List.of(
-                new ClusterController(new ClusterService(store, admins, oauthUrls),
-                        new ClusterInspector(store, admins, oauthUrls), requests),
-                new TopicController(new TopicQueries(store, admins), new TopicChanges(store, admins), requests));
+                new ClusterController(clusters, new ClusterInspector(store, admins, oauthUrls)),
+                new TopicController(new TopicQueries(store, admins), new TopicChanges(store, admins)));
 
-        ApiServer server = new ApiServer(settings.port(), settings.allowedOrigins(), mapper, features).start();
-        return new Agent(database, admins, server);
+        // Requests are held until the store is open and the registered OAuth endpoints are allowed.
+        CompletableFuture<Void> ready = database.ready().thenRun(clusters::publishOauthEndpoints);
+        ApiServer server = new ApiServer(settings.port(), settings.allowedOrigins(), ready, features).start();
+        Agent agent = new Agent(database, admins, server);
+        try {
+            ready.join();
+        } catch (CompletionException e) {
+            agent.close();
+            throw new IllegalStateException("The registration store could not be opened: " + e.getCause().getMessage(), e.getCause());
+        }
+        return agent;
     }
 
     public int port() {

@@ -13,12 +13,9 @@ public final class ClusterController implements ApiRoutes {
 
     private final ClusterService clusters;
     private final ClusterInspector inspector;
-    private final Requests requests;
-
-    public ClusterController(ClusterService clusters, ClusterInspector inspector, Requests requests) {
+    public ClusterController(ClusterService clusters, ClusterInspector inspector) {
         this.clusters = clusters;
         this.inspector = inspector;
-        this.requests = requests;
     }
 
     @Override
@@ -37,8 +34,8 @@ public final class ClusterController implements ApiRoutes {
         routes.post(CLUSTER + "/test-connection", ctx -> ctx.json(inspector.testSaved(id(ctx))));
     }
 
-    private ClusterRequest body(Context ctx) {
-        return requests.body(ctx, ClusterRequest.class);
+    private static ClusterRequest body(Context ctx) {
+        return Requests.body(ctx, ClusterRequest.class);
     }
 
     static String id(Context ctx) {

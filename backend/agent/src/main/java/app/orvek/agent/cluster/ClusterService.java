@@ -29,7 +29,6 @@ public final class ClusterService {
         this.store = store;
         this.admins = admins;
         this.oauthUrls = oauthUrls;
-        publishOauthEndpoints();
     }
 
     /** Case-insensitive search over name, bootstrap servers and description; sorted by name. */
@@ -71,7 +70,8 @@ public final class ClusterService {
         publishOauthEndpoints();
     }
 
-    private void publishOauthEndpoints() {
+    /** Lets Kafka call exactly the token endpoints of the stored registrations. */
+    public void publishOauthEndpoints() {
         oauthUrls.setRegistered(store.all().stream()
                 .map(Registration::oauthTokenEndpoint)
                 .filter(Objects::nonNull)

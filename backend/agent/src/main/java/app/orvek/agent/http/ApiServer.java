@@ -1,26 +1,31 @@
 package app.orvek.agent.http;
 
-import com.fasterxml.jackson.databind.ObjectMapper;
 import io.javalin.Javalin;
-import io.javalin.json.JavalinJackson;
+import io.javalin.http.ServiceUnavailableResponse;
+import java.time.Duration;
 import java.util.List;
 import java.util.Map;
 import java.util.Set;
+import java.util.concurrent.CompletableFuture;
+import java.util.concurrent.ExecutionException;
+import java.util.concurrent.TimeUnit;
+import java.util.concurrent.TimeoutException;
 import org.eclipse.jetty.http.UriCompliance;
 
 /** The agent's HTTP server: loopback only, exposure rules first, then the features' routes. */
 public final class ApiServer {
     private static final String LOOPBACK = "127.0.0.1";
+    private static final Duration READY_WAIT = Duration.ofSeconds(30);
 
     private final Javalin app;
 
-    public ApiServer(int port, Set<String> allowedOrigins, ObjectMapper mapper, List<ApiRoutes> features) {
+    public ApiServer(int port, Set<String> allowedOrigins, CompletableFuture<?> ready, List<ApiRoutes> features) {
         // The port is read when a request arrives, so that port 0 (any free port) works too.
         Exposure exposure = new Exposure(allowedOrigins, this::port);
         this.app = Javalin.create(config -> {
             config.startup.showJavalinBanner = false;
             config.startup.showOldJavalinVersionWarning = false;
-            config.jsonMapper(new JavalinJackson(mapper, false));
+            config.jsonMapper(new JavalinJson());
             config.http.maxRequestSize = Exposure.MAX_BODY_BYTES;
             config.jetty.host = LOOPBACK;
             config.jetty.port = port;
@@ -31,10 +36,25 @@ public final class ApiServer {
             config.jetty.modifyServletContextHandler(handler -> handler.getServletHandler().setDecodeAmbiguousURIs(true));
             config.jetty.modifyServer(server -> server.setErrorHandler(new JsonErrorHandler()));
             config.routes.before(exposure::check);
+            // Listening starts while the store is still opening; requests wait for it, health included.
+            config.routes.before(ctx -> awaitReady(ready));
             ErrorMapping.register(config.routes);
             config.routes.get("/actuator/health", ctx -> ctx.json(Map.of("status", "UP")));
             features.forEach(feature -> feature.register(config.routes));
         });
+    }
+
+    private static void awaitReady(CompletableFuture<?> ready) {
+        try {
+            ready.get(READY_WAIT.toMillis(), TimeUnit.MILLISECONDS);
+        } catch (ExecutionException e) {
+            throw new ServiceUnavailableResponse("The agent could not start: " + e.getCause().getMessage());
+        } catch (TimeoutException e) {
+            throw new ServiceUnavailableResponse("The agent is still starting");
+        } catch (InterruptedException e) {
+            Thread.currentThread().interrupt();
+            throw new ServiceUnavailableResponse("The agent is stopping");
+        }
     }
 
     public ApiServer start() {

@@ -3,28 +3,24 @@ package app.orvek.agent.http;
 import app.orvek.agent.api.PageRequest;
 import app.orvek.agent.error.BadRequest;
 import com.fasterxml.jackson.core.JsonProcessingException;
-import com.fasterxml.jackson.databind.ObjectMapper;
 import io.javalin.http.Context;
 import java.io.IOException;
 import java.util.Locale;
 
 /** Reads bodies and query parameters, turning every malformed value into a 400. */
 public final class Requests {
-    private final ObjectMapper mapper;
-
-    public Requests(ObjectMapper mapper) {
-        this.mapper = mapper;
+    private Requests() {
     }
 
     /** The JSON body as the given record; an empty body, a JSON null or malformed JSON is a 400. */
-    public <T> T body(Context ctx, Class<T> type) {
+    public static <T> T body(Context ctx, Class<T> type) {
         byte[] bytes = ctx.bodyAsBytes();
         if (bytes.length == 0) {
             throw new BadRequest("A JSON body is required");
         }
         T value;
         try {
-            value = mapper.readValue(bytes, type);
+            value = Json.mapper().readValue(bytes, type);
         } catch (JsonProcessingException e) {
             throw new BadRequest("Malformed JSON body: " + e.getOriginalMessage());
         } catch (IOException e) {

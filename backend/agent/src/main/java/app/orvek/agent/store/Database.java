@@ -7,6 +7,8 @@ import java.sql.ResultSet;
 import java.sql.SQLException;
 import java.sql.Statement;
 import java.util.List;
+import java.util.concurrent.CompletableFuture;
+import java.util.concurrent.CompletionException;
 
 /**
  * The agent's SQLite database: one connection, used under a lock, every change in a transaction.
@@ -46,26 +48,44 @@ public final class Database implements AutoCloseable {
         T run(Connection connection) throws SQLException;
     }
 
-    private final Connection connection;
+    private final CompletableFuture<Connection> opening;
 
-    private Database(Connection connection) {
-        this.connection = connection;
+    private Database(CompletableFuture<Connection> opening) {
+        this.opening = opening;
     }
 
-    public static Database open(Path file) throws SQLException {
+    /**
+     * Starts opening the database on another thread and answers at once: loading SQLite's native
+     * library takes a noticeable part of start-up, which can run alongside the HTTP server's.
+     */
+    public static Database openInBackground(Path file) {
+        return new Database(CompletableFuture.supplyAsync(() -> {
+            try {
+                return connect(file);
+            } catch (SQLException e) {
+                throw new CompletionException(e);
+            }
+        }));
+    }
+
+    /** Completes once the database is open and migrated, or fails with the reason it could not be. */
+    public CompletableFuture<Void> ready() {
+        return opening.thenApply(connection -> null);
+    }
+
+    private static Connection connect(Path file) throws SQLException {
         Connection connection = DriverManager.getConnection("jdbc:sqlite:" + file.toAbsolutePath());
         try (Statement statement = connection.createStatement()) {
             statement.execute("PRAGMA journal_mode=WAL");
             statement.execute("PRAGMA synchronous=FULL");
             statement.execute("PRAGMA busy_timeout=5000");
         }
-        Database database = new Database(connection);
-        database.migrate();
-        return database;
+        migrate(connection);
+        return connection;
     }
 
-    private void migrate() throws SQLException {
-        inTransaction(c -> {
+    private static void migrate(Connection connection) throws SQLException {
+        inTransaction(connection, c -> {
             int version;
             try (Statement statement = c.createStatement(); ResultSet rs = statement.executeQuery("PRAGMA user_version")) {
                 version = rs.getInt(1);
@@ -84,10 +104,14 @@ public final class Database implements AutoCloseable {
     }
 
     public synchronized <T> T read(Work<T> work) throws SQLException {
-        return work.run(connection);
+        return work.run(connection());
     }
 
     public synchronized <T> T inTransaction(Work<T> work) throws SQLException {
+        return inTransaction(connection(), work);
+    }
+
+    private static <T> T inTransaction(Connection connection, Work<T> work) throws SQLException {
         connection.setAutoCommit(false);
         try {
             T result = work.run(connection);
@@ -101,8 +125,18 @@ public final class Database implements AutoCloseable {
         }
     }
 
+    private Connection connection() throws SQLException {
+        try {
+            return opening.join();
+        } catch (CompletionException e) {
+            throw new SQLException("The database could not be opened", e.getCause());
+        }
+    }
+
     @Override
     public synchronized void close() throws SQLException {
-        connection.close();
+        if (!opening.isCompletedExceptionally()) {
+            connection().close();
+        }
     }
 }

@@ -17,12 +17,9 @@ public final class TopicController implements ApiRoutes {
 
     private final TopicQueries queries;
     private final TopicChanges changes;
-    private final Requests requests;
-
-    public TopicController(TopicQueries queries, TopicChanges changes, Requests requests) {
+    public TopicController(TopicQueries queries, TopicChanges changes) {
         this.queries = queries;
         this.changes = changes;
-        this.requests = requests;
     }
 
     @Override
@@ -30,20 +27,20 @@ public final class TopicController implements ApiRoutes {
         routes.get(TOPICS, ctx -> ctx.json(queries.list(cluster(ctx), Requests.textParam(ctx, "search"),
                 Requests.boolParam(ctx, "includeInternal", false), Requests.page(ctx))));
         routes.post(TOPICS, ctx -> ctx.status(HttpStatus.CREATED)
-                .json(changes.create(cluster(ctx), requests.body(ctx, CreateTopicRequest.class))));
+                .json(changes.create(cluster(ctx), Requests.body(ctx, CreateTopicRequest.class))));
         routes.get(TOPIC, ctx -> ctx.json(queries.detail(cluster(ctx), topic(ctx))));
         routes.delete(TOPIC, ctx -> {
             changes.delete(cluster(ctx), topic(ctx));
             ctx.status(HttpStatus.NO_CONTENT);
         });
         routes.put(TOPIC + "/config", ctx -> ctx.json(changes.updateConfig(cluster(ctx), topic(ctx),
-                requests.body(ctx, TopicConfigUpdate.class))));
+                Requests.body(ctx, TopicConfigUpdate.class))));
         routes.post(TOPIC + "/partitions", ctx -> ctx.json(changes.addPartitions(cluster(ctx), topic(ctx),
-                requests.body(ctx, PartitionsRequest.class).totalCount())));
+                Requests.body(ctx, PartitionsRequest.class).totalCount())));
         routes.post(TOPIC + "/clone", ctx -> ctx.status(HttpStatus.CREATED).json(changes.cloneTopic(cluster(ctx), topic(ctx),
-                requests.body(ctx, NewNameRequest.class).newName())));
+                Requests.body(ctx, NewNameRequest.class).newName())));
         routes.post(TOPIC + "/rename", ctx -> ctx.json(changes.rename(cluster(ctx), topic(ctx),
-                requests.body(ctx, NewNameRequest.class).newName())));
+                Requests.body(ctx, NewNameRequest.class).newName())));
     }
 
     public static String cluster(Context ctx) {
