@@ -224,6 +224,20 @@ TEST_F(WindowTest, QuitSignalsExitLikeClosingTheWindow) {
   }
 }
 
+// Nothing but the exit handler ties the agent's life to the host's.
+TEST_F(WindowTest, KilledHostLeavesTheAgentRunning) {
+  auto host = start_host();
+  ASSERT_GT(host->pid(), 0);
+  const long agent_pid = wait_for_ready_agent(*host);
+
+  ASSERT_EQ(::kill(host->pid(), SIGKILL), 0);
+  ASSERT_TRUE(host->wait_for_exit(20s).has_value());
+
+  EXPECT_TRUE(process_exists(agent_pid));
+  EXPECT_EQ(host->out(), launching_and_ready());  // no stopping line
+  if (agent_pid > 0) ::kill(static_cast<pid_t>(agent_pid), SIGKILL);
+}
+
 // The output lines are dropped, the host lives on and still stops the agent at exit.
 TEST_F(WindowTest, ClosedStandardOutputDoesNotEndTheHost) {
   auto host = start_host(RunningHost::Output::ClosedPipe);
