@@ -31,7 +31,13 @@ public final class ErrorMapping {
     }
 
     public static void register(RoutesConfig routes) {
-        routes.exception(AgentException.class, (e, ctx) -> answer(ctx, STATUS.get(e.getClass()), e.getMessage()));
+        routes.exception(AgentException.class, (e, ctx) -> {
+            HttpStatus status = STATUS.get(e.getClass());
+            if (status.getCode() >= 500) {
+                LOG.warn("{} {} answered {}: {}", ctx.method(), ctx.path(), status.getCode(), e.getMessage());
+            }
+            answer(ctx, status, e.getMessage());
+        });
         routes.exception(HttpResponseException.class, (e, ctx) -> answer(ctx, HttpStatus.forStatus(e.getStatus()), e.getMessage()));
         routes.exception(Exception.class, (e, ctx) -> {
             LOG.error("Unexpected failure in {} {}", ctx.method(), ctx.path(), e);
