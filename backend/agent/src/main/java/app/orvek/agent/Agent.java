@@ -8,6 +8,7 @@ import app.orvek.agent.http.ApiServer;
 import app.orvek.agent.http.Json;
 import app.orvek.agent.kafka.AdminClients;
 import app.orvek.agent.kafka.OauthUrlAllowList;
+import app.orvek.agent.message.MessageFeature;
 import app.orvek.agent.store.ClusterStore;
 import app.orvek.agent.store.Database;
 import app.orvek.agent.store.KeyFile;
@@ -28,11 +29,13 @@ public final class Agent implements AutoCloseable {
 
     private final Database database;
     private final AdminClients admins;
+    private final MessageFeature messages;
     private final ApiServer server;
 
-    private Agent(Database database, AdminClients admins, ApiServer server) {
+    private Agent(Database database, AdminClients admins, MessageFeature messages, ApiServer server) {
         this.database = database;
         this.admins = admins;
+        this.messages = messages;
         this.server = server;
     }
 
@@ -49,16 +52,18 @@ public final class Agent implements AutoCloseable {
         AdminClients admins = new AdminClients();
         OauthUrlAllowList oauthUrls = new OauthUrlAllowList();
         ClusterService clusters = new ClusterService(store, admins, oauthUrls);
+        MessageFeature messages = new MessageFeature(store, admins);
 
         // Each feature adds its endpoints here.
         List<ApiRoutes> features = List.of(
                 new ClusterController(clusters, new ClusterInspector(store, admins, oauthUrls)),
-                new TopicController(new TopicQueries(store, admins), new TopicChanges(store, admins)));
+                new TopicController(new TopicQueries(store, admins), new TopicChanges(store, admins)),
+                messages.routes());
 
         // Requests are held until the store is open and the registered OAuth endpoints are allowed.
         CompletableFuture<Void> ready = database.ready().thenRun(clusters::publishOauthEndpoints);
         ApiServer server = new ApiServer(settings.port(), settings.allowedOrigins(), ready, features).start();
-        Agent agent = new Agent(database, admins, server);
+        Agent agent = new Agent(database, admins, messages, server);
         try {
             ready.join();
         } catch (CompletionException e) {
@@ -74,7 +79,9 @@ public final class Agent implements AutoCloseable {
 
     @Override
     public void close() throws Exception {
+        messages.endStreams();
         server.stop();
+        messages.close();
         admins.close();
         database.close();
     }

@@ -3,10 +3,13 @@ package app.orvek.agent.kafka;
 import app.orvek.agent.store.Registration;
 import java.time.Duration;
 import java.util.HashMap;
+import java.util.List;
 import java.util.Map;
+import java.util.concurrent.CopyOnWriteArrayList;
 import java.util.concurrent.ExecutorService;
 import java.util.concurrent.Executors;
 import java.util.concurrent.RejectedExecutionException;
+import java.util.function.Consumer;
 import org.apache.kafka.clients.admin.Admin;
 import org.slf4j.Logger;
 import org.slf4j.LoggerFactory;
@@ -24,6 +27,7 @@ public final class AdminClients implements AutoCloseable {
     }
 
     private final Map<String, Entry> cache = new HashMap<>();
+    private final List<Consumer<String>> evictionListeners = new CopyOnWriteArrayList<>();
     // Closing waits for in-flight calls; do it off the request thread.
     private final ExecutorService closer = Executors.newSingleThreadExecutor(r -> {
         Thread t = new Thread(r, "orvek-admin-closer");
@@ -64,11 +68,19 @@ public final class AdminClients implements AutoCloseable {
     }
 
     /** Drops the cluster's client after its registration changed or was deleted. */
-    public synchronized void evict(String clusterId) {
-        Entry entry = cache.remove(clusterId);
-        if (entry != null) {
-            closeLater(entry.admin());
+    public void evict(String clusterId) {
+        synchronized (this) {
+            Entry entry = cache.remove(clusterId);
+            if (entry != null) {
+                closeLater(entry.admin());
+            }
         }
+        evictionListeners.forEach(listener -> listener.accept(clusterId));
+    }
+
+    /** Lets other per-cluster clients (producers, readers, streams) be dropped together with the admin client. */
+    public void onEvict(Consumer<String> listener) {
+        evictionListeners.add(listener);
     }
 
     private Admin create(Registration registration) {

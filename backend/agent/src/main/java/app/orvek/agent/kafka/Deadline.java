@@ -32,6 +32,10 @@ public final class Deadline {
         return (int) Math.max(1, Math.min(Integer.MAX_VALUE, left));
     }
 
+    public boolean expired() {
+        return System.nanoTime() - endNanos >= 0;
+    }
+
     public Duration remaining() {
         return Duration.ofMillis(remainingMs());
     }

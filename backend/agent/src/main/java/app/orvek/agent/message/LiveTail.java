@@ -1,0 +1,175 @@
+package app.orvek.agent.message;
+
+import io.javalin.http.sse.SseClient;
+import java.time.Duration;
+import java.util.Set;
+import java.util.concurrent.ArrayBlockingQueue;
+import java.util.concurrent.BlockingQueue;
+import java.util.concurrent.CountDownLatch;
+import java.util.concurrent.TimeUnit;
+import org.apache.kafka.clients.consumer.Consumer;
+import org.apache.kafka.clients.consumer.ConsumerRecord;
+import org.apache.kafka.common.KafkaException;
+import org.apache.kafka.common.errors.WakeupException;
+import org.slf4j.Logger;
+import org.slf4j.LoggerFactory;
+
+/**
+ * One live-tail stream, on two named threads: the reader owns the consumer and fills a bounded
+ * buffer; the writer sends the buffer as events, with keep-alive comments in between, which also
+ * reveal a client that went away. A client too slow to empty the buffer is dropped.
+ */
+final class LiveTail {
+    private static final Logger LOG = LoggerFactory.getLogger(LiveTail.class);
+
+    static final int BUFFER_RECORDS = 1_000;
+    static final Duration KEEP_ALIVE = Duration.ofSeconds(2);
+    /** How often the reader asks the cluster for the end offsets, to notice a cluster that is gone. */
+    static final Duration LIVENESS_CHECK = Duration.ofSeconds(5);
+    private static final Duration POLL = Duration.ofMillis(500);
+    private static final Duration WRITE_SLICE = Duration.ofMillis(250);
+    private static final Duration START_TIMEOUT = Duration.ofSeconds(15);
+
+    private final TailTarget target;
+    private final BlockingQueue<MessageRecord> buffer = new ArrayBlockingQueue<>(BUFFER_RECORDS);
+    private final CountDownLatch started = new CountDownLatch(1);
+    private final Thread reader;
+    private final Thread writer;
+    private volatile boolean ended;
+    private volatile boolean readerDone;
+    private volatile boolean overflowed;
+    private volatile Consumer<byte[], byte[]> consumer;
+
+    /** @param open the set of open tails; this one leaves it once both threads are done */
+    LiveTail(TailTarget target, String name, SseClient client, Set<LiveTail> open) {
+        this.target = target;
+        this.reader = new Thread(this::read, "orvek-tail-read-" + name);
+        this.writer = new Thread(() -> {
+            try {
+                write(client);
+            } finally {
+                end();
+                awaitReader();
+                closeQuietly(client);
+                open.remove(this);
+            }
+        }, "orvek-tail-write-" + name);
+        reader.setDaemon(true);
+        writer.setDaemon(true);
+    }
+
+    String clusterId() {
+        return target.registration().id();
+    }
+
+    /** Keeps the response open and starts both threads; returns at once. */
+    void start(SseClient client) {
+        client.keepAlive();
+        client.onClose(this::end);
+        reader.start();
+        writer.start();
+    }
+
+    /** Sends until the client leaves, the reader stops or the tail is ended. */
+    private void write(SseClient client) {
+        try {
+            if (!started.await(START_TIMEOUT.toMillis(), TimeUnit.MILLISECONDS) || readerDone) {
+                return;
+            }
+            // Tells the client that records produced from now on will arrive.
+            client.sendComment("tailing " + target.topic());
+            long quietSince = System.nanoTime();
+            while (!client.terminated() && !overflowed && !ended) {
+                MessageRecord record = buffer.poll(WRITE_SLICE.toMillis(), TimeUnit.MILLISECONDS);
+                if (record != null) {
+                    client.sendData(record);
+                    quietSince = System.nanoTime();
+                } else if (readerDone) {
+                    return;
+                } else if (System.nanoTime() - quietSince >= KEEP_ALIVE.toNanos()) {
+                    client.sendComment("keep-alive");
+                    quietSince = System.nanoTime();
+                }
+            }
+        } catch (InterruptedException e) {
+            Thread.currentThread().interrupt();
+        } catch (RuntimeException e) {
+            // The server already let go of the response after the client disconnected.
+            LOG.debug("Live tail of {} could not write: {}", target.topic(), e.toString());
+        }
+    }
+
+    /** Stops the reader; its consumer is closed on its own thread. */
+    void end() {
+        ended = true;
+        Consumer<byte[], byte[]> current = consumer;
+        if (current != null) {
+            current.wakeup();
+        }
+    }
+
+    private void read() {
+        Consumer<byte[], byte[]> c = null;
+        try {
+            c = ReaderFactory.create(target.registration(), "tail");
+            consumer = c;
+            if (ended) {
+                return;
+            }
+            c.assign(target.partitions());
+            c.seekToEnd(target.partitions());
+            // Fix the start now, so a record produced after the first comment is never skipped.
+            for (var partition : target.partitions()) {
+                c.position(partition, LIVENESS_CHECK);
+            }
+            started.countDown();
+            long nextCheck = System.nanoTime() + LIVENESS_CHECK.toNanos();
+            while (!ended) {
+                for (ConsumerRecord<byte[], byte[]> record : c.poll(POLL)) {
+                    if (!buffer.offer(MessageRecord.of(record))) {
+                        overflowed = true;
+                        LOG.info("Live tail of {} dropped: the client did not keep up", target.topic());
+                        return;
+                    }
+                }
+                if (System.nanoTime() - nextCheck >= 0) {
+                    c.endOffsets(target.partitions(), LIVENESS_CHECK);
+                    nextCheck = System.nanoTime() + LIVENESS_CHECK.toNanos();
+                }
+            }
+        } catch (WakeupException e) {
+            // Ended on request.
+        } catch (RuntimeException e) {
+            if (!ended) {
+                LOG.info("Live tail of {} ended: {}", target.topic(), e instanceof KafkaException ? e.getMessage() : e.toString());
+            }
+        } finally {
+            readerDone = true;
+            started.countDown();
+            if (c != null) {
+                ReaderFactory.closeQuietly(c);
+            }
+        }
+    }
+
+    /** Waits until the stream's response is closed and both threads are done. */
+    void awaitEnd(Duration timeout) throws InterruptedException {
+        writer.join(timeout.toMillis());
+    }
+
+    private static void closeQuietly(SseClient client) {
+        try {
+            client.close();
+        } catch (RuntimeException e) {
+            LOG.debug("Closing a live-tail response failed: {}", e.toString());
+        }
+    }
+
+    private void awaitReader() {
+        try {
+            reader.join(START_TIMEOUT.toMillis());
+        } catch (InterruptedException e) {
+            Thread.currentThread().interrupt();
+        }
+    }
+}

@@ -1,0 +1,108 @@
+package app.orvek.agent.message;
+
+import app.orvek.agent.kafka.AdminClients;
+import app.orvek.agent.kafka.Deadline;
+import app.orvek.agent.kafka.KafkaFailures;
+import app.orvek.agent.store.ClusterStore;
+import app.orvek.agent.store.Registration;
+import app.orvek.agent.topic.TopicLookup;
+import java.util.ArrayList;
+import java.util.Comparator;
+import java.util.HashMap;
+import java.util.List;
+import java.util.Map;
+import org.apache.kafka.clients.consumer.Consumer;
+import org.apache.kafka.clients.consumer.ConsumerRecord;
+import org.apache.kafka.clients.consumer.OffsetAndTimestamp;
+import org.apache.kafka.common.KafkaException;
+import org.apache.kafka.common.TopicPartition;
+
+/**
+ * Bounded reads of a topic's records. Each chosen partition is read over an exact offset range
+ * (seeking, never scanning), the partitions are merged by time, and the answer keeps at most
+ * {@code limit} records, oldest first.
+ */
+final class MessageBrowser {
+    /** The answer's order: by time, ties by partition and offset. */
+    static final Comparator<ConsumerRecord<byte[], byte[]>> BY_TIME = Comparator
+            .comparingLong((ConsumerRecord<byte[], byte[]> r) -> r.timestamp())
+            .thenComparingInt(ConsumerRecord::partition)
+            .thenComparingLong(ConsumerRecord::offset);
+
+    private final ClusterStore store;
+    private final AdminClients admins;
+    private final ReaderPool readers;
+
+    MessageBrowser(ClusterStore store, AdminClients admins, ReaderPool readers) {
+        this.store = store;
+        this.admins = admins;
+        this.readers = readers;
+    }
+
+    BrowseResult browse(String clusterId, String topic, BrowseQuery query) {
+        Registration registration = store.get(clusterId);
+        Deadline deadline = Deadline.forCluster(registration.bootstrapServers());
+        List<TopicPartition> partitions = TopicPartitions.chosen(
+                TopicLookup.describe(admins.admin(registration), topic, deadline), query.partition());
+        try (ReaderPool.Lease lease = readers.borrow(registration)) {
+            BrowseResult result = browse(lease.consumer(), partitions, query, deadline);
+            lease.reusable();
+            return result;
+        } catch (KafkaException e) {
+            throw KafkaFailures.translate(e, registration.bootstrapServers());
+        }
+    }
+
+    private static BrowseResult browse(Consumer<byte[], byte[]> consumer, List<TopicPartition> partitions,
+                                       BrowseQuery query, Deadline deadline) {
+        // Assigned first: offset answers for partitions the consumer does not hold are logged as stray.
+        consumer.assign(partitions);
+        Map<TopicPartition, Long> begin = consumer.beginningOffsets(partitions, deadline.remaining());
+        Map<TopicPartition, Long> end = consumer.endOffsets(partitions, deadline.remaining());
+        Map<TopicPartition, Long> start = startOffsets(consumer, query, begin, end, deadline);
+        boolean latest = query.position() == BrowsePosition.LATEST;
+
+        Map<TopicPartition, OffsetRange> ranges = new HashMap<>();
+        boolean olderLeftOut = false;
+        for (TopicPartition partition : partitions) {
+            long from = start.get(partition);
+            long to = end.get(partition);
+            if (from < to) {
+                ranges.put(partition, new OffsetRange(from, to));
+            }
+            olderLeftOut |= latest && from > begin.get(partition);
+        }
+        RangeReader.Outcome read = RangeReader.read(consumer, ranges, query.limit(), deadline);
+
+        List<ConsumerRecord<byte[], byte[]>> merged = new ArrayList<>(read.records());
+        merged.sort(BY_TIME);
+        int size = merged.size();
+        int limit = query.limit();
+        List<ConsumerRecord<byte[], byte[]>> kept = latest
+                ? merged.subList(Math.max(0, size - limit), size)
+                : merged.subList(0, Math.min(limit, size));
+        boolean truncated = size > limit || olderLeftOut || read.newerLeftOut();
+        return new BrowseResult(kept.stream().map(MessageRecord::of).toList(), truncated);
+    }
+
+    /** Where each partition's read begins; at most {@code limit} offsets before the end for LATEST. */
+    private static Map<TopicPartition, Long> startOffsets(Consumer<byte[], byte[]> consumer, BrowseQuery query,
+                                                          Map<TopicPartition, Long> begin, Map<TopicPartition, Long> end,
+                                                          Deadline deadline) {
+        Map<TopicPartition, Long> start = new HashMap<>();
+        switch (query.position()) {
+            case LATEST -> begin.forEach((p, first) -> start.put(p, Math.max(first, end.get(p) - query.limit())));
+            case EARLIEST -> start.putAll(begin);
+            case OFFSET -> begin.forEach((p, first) -> start.put(p, Math.max(first, Math.min(query.offset(), end.get(p)))));
+            case TIMESTAMP -> {
+                Map<TopicPartition, Long> times = new HashMap<>();
+                begin.keySet().forEach(p -> times.put(p, query.timestamp()));
+                Map<TopicPartition, OffsetAndTimestamp> found = consumer.offsetsForTimes(times, deadline.remaining());
+                // No record at or after the time: the partition has nothing to read.
+                begin.forEach((p, first) -> start.put(p, found.get(p) == null ? end.get(p)
+                        : Math.max(first, found.get(p).offset())));
+            }
+        }
+        return start;
+    }
+}

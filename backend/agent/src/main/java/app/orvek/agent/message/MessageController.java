@@ -1,0 +1,60 @@
+package app.orvek.agent.message;
+
+import app.orvek.agent.error.BadRequest;
+import app.orvek.agent.http.ApiRoutes;
+import app.orvek.agent.http.Requests;
+import app.orvek.agent.topic.TopicController;
+import io.javalin.http.Context;
+import io.javalin.http.HttpStatus;
+import io.javalin.http.sse.SseHandler;
+import io.javalin.router.JavalinDefaultRoutingApi;
+
+/** HTTP in and out for a topic's messages: browse, produce and the live tail. */
+final class MessageController implements ApiRoutes {
+    static final String MESSAGES = TopicController.TOPIC + "/messages";
+    static final String STREAM = MESSAGES + "/stream";
+
+    private final MessageBrowser browser;
+    private final MessageProducer producer;
+    private final LiveTails tails;
+
+    MessageController(MessageBrowser browser, MessageProducer producer, LiveTails tails) {
+        this.browser = browser;
+        this.producer = producer;
+        this.tails = tails;
+    }
+
+    @Override
+    public void register(JavalinDefaultRoutingApi routes) {
+        routes.get(MESSAGES, ctx -> ctx.json(browser.browse(
+                TopicController.cluster(ctx), TopicController.topic(ctx), browseQuery(ctx))));
+        routes.post(MESSAGES, ctx -> ctx.status(HttpStatus.CREATED).json(producer.produce(
+                TopicController.cluster(ctx), TopicController.topic(ctx), Requests.body(ctx, ProduceRequest.class))));
+        routes.get(STREAM, ctx -> {
+            // Resolved before the stream opens, so a missing topic is an ordinary JSON 404.
+            TailTarget target = tails.target(TopicController.cluster(ctx), TopicController.topic(ctx), partition(ctx));
+            new SseHandler(client -> tails.stream(target, client)).handle(ctx);
+        });
+    }
+
+    private static BrowseQuery browseQuery(Context ctx) {
+        String position = Requests.textParam(ctx, "position");
+        return new BrowseQuery(
+                position == null ? BrowsePosition.LATEST : BrowsePosition.parse(position),
+                partition(ctx),
+                Requests.longParam(ctx, "offset"),
+                Requests.longParam(ctx, "timestamp"),
+                Requests.intParam(ctx, "limit", BrowseQuery.DEFAULT_LIMIT));
+    }
+
+    private static Integer partition(Context ctx) {
+        Long partition = Requests.longParam(ctx, "partition");
+        if (partition == null) {
+            return null;
+        }
+        if (partition != partition.intValue()) {
+            throw new BadRequest("partition is out of range");
+        }
+        return partition.intValue();
+    }
+}

@@ -1,0 +1,45 @@
+package app.orvek.agent.message;
+
+import app.orvek.agent.http.ApiRoutes;
+import app.orvek.agent.kafka.AdminClients;
+import app.orvek.agent.store.ClusterStore;
+
+/**
+ * The messages feature with the clients it keeps per cluster: idle readers, one producer and the
+ * open live tails. They follow the cluster's admin client: a changed or deleted registration drops them.
+ */
+public final class MessageFeature implements AutoCloseable {
+    private final ReaderPool readers = new ReaderPool();
+    private final Producers producers = new Producers();
+    private final LiveTails tails;
+    private final MessageController controller;
+
+    public MessageFeature(ClusterStore store, AdminClients admins) {
+        this.tails = new LiveTails(store, admins);
+        this.controller = new MessageController(new MessageBrowser(store, admins, readers),
+                new MessageProducer(store, admins, producers), tails);
+        admins.onEvict(this::evict);
+    }
+
+    public ApiRoutes routes() {
+        return controller;
+    }
+
+    private void evict(String clusterId) {
+        tails.endCluster(clusterId);
+        readers.evict(clusterId);
+        producers.evict(clusterId);
+    }
+
+    /** Ends the live tails; call before the server stops so that it need not wait for them. */
+    public void endStreams() {
+        tails.close();
+    }
+
+    @Override
+    public void close() {
+        tails.close();
+        readers.close();
+        producers.close();
+    }
+}

@@ -1,0 +1,49 @@
+package app.orvek.agent.message;
+
+import app.orvek.agent.kafka.ClientSettings;
+import app.orvek.agent.kafka.KafkaFailures;
+import app.orvek.agent.store.Registration;
+import java.time.Duration;
+import java.util.Properties;
+import java.util.concurrent.atomic.AtomicInteger;
+import org.apache.kafka.clients.CommonClientConfigs;
+import org.apache.kafka.clients.consumer.CloseOptions;
+import org.apache.kafka.clients.consumer.Consumer;
+import org.apache.kafka.clients.consumer.ConsumerConfig;
+import org.apache.kafka.clients.consumer.KafkaConsumer;
+import org.apache.kafka.common.KafkaException;
+import org.slf4j.Logger;
+import org.slf4j.LoggerFactory;
+
+/** Creates and closes the assign-only consumers that browse and tail topics. */
+final class ReaderFactory {
+    private static final Logger LOG = LoggerFactory.getLogger(ReaderFactory.class);
+    private static final AtomicInteger SEQUENCE = new AtomicInteger();
+    private static final Duration CLOSE_GRACE = Duration.ofSeconds(2);
+
+    private ReaderFactory() {
+    }
+
+    static Consumer<byte[], byte[]> create(Registration registration, String role) {
+        Properties p = ClientSettings.consumer(registration);
+        // Each client its own id, so that Kafka's per-client metrics do not collide.
+        p.put(CommonClientConfigs.CLIENT_ID_CONFIG, "orvek-" + role + "-" + SEQUENCE.incrementAndGet());
+        // One poll may carry a whole browse: up to the largest limit from each of many partitions.
+        p.put(ConsumerConfig.MAX_POLL_RECORDS_CONFIG, 20_000);
+        // A partition whose last offsets hold no records (transaction markers) must not hold a read for long.
+        p.put(ConsumerConfig.FETCH_MAX_WAIT_MS_CONFIG, 100);
+        try {
+            return new KafkaConsumer<>(p);
+        } catch (KafkaException e) {
+            throw KafkaFailures.translate(e, registration.bootstrapServers());
+        }
+    }
+
+    static void closeQuietly(Consumer<byte[], byte[]> consumer) {
+        try {
+            consumer.close(CloseOptions.timeout(CLOSE_GRACE));
+        } catch (RuntimeException e) {
+            LOG.warn("Closing a consumer failed: {}", e.toString());
+        }
+    }
+}

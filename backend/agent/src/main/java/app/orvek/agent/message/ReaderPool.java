@@ -1,0 +1,113 @@
+package app.orvek.agent.message;
+
+import app.orvek.agent.store.Registration;
+import java.util.ArrayDeque;
+import java.util.ArrayList;
+import java.util.Deque;
+import java.util.HashMap;
+import java.util.List;
+import java.util.Map;
+import org.apache.kafka.clients.consumer.Consumer;
+
+/**
+ * A few idle consumers per cluster, kept connected between browses: creating a consumer and
+ * fetching its first metadata costs more than a whole warm browse. Readers built for a registration
+ * that has since changed or been deleted are closed, never reused.
+ */
+final class ReaderPool implements AutoCloseable {
+    static final int IDLE_PER_CLUSTER = 2;
+
+    private record Idle(Registration registration, Deque<Consumer<byte[], byte[]>> readers) {
+    }
+
+    private final Map<String, Idle> idle = new HashMap<>();
+    private boolean closed;
+
+    /** A consumer for this registration, idle or new; give it back by closing the lease. */
+    Lease borrow(Registration registration) {
+        Consumer<byte[], byte[]> reused = null;
+        List<Consumer<byte[], byte[]>> stale = List.of();
+        synchronized (this) {
+            Idle entry = idle.get(registration.id());
+            if (entry != null && !entry.registration().equals(registration)) {
+                stale = new ArrayList<>(entry.readers());
+                entry = null;
+            }
+            if (entry == null && !closed) {
+                entry = new Idle(registration, new ArrayDeque<>());
+                idle.put(registration.id(), entry);
+            }
+            if (entry != null) {
+                reused = entry.readers().poll();
+            }
+        }
+        stale.forEach(ReaderFactory::closeQuietly);
+        return new Lease(registration, reused != null ? reused : ReaderFactory.create(registration, "reader"));
+    }
+
+    private void giveBack(Registration registration, Consumer<byte[], byte[]> reader) {
+        synchronized (this) {
+            Idle entry = idle.get(registration.id());
+            if (!closed && entry != null && entry.registration().equals(registration)
+                    && entry.readers().size() < IDLE_PER_CLUSTER) {
+                entry.readers().push(reader);
+                return;
+            }
+        }
+        ReaderFactory.closeQuietly(reader);
+    }
+
+    /** Closes the idle readers of a cluster whose registration changed or was deleted. */
+    void evict(String clusterId) {
+        Idle entry;
+        synchronized (this) {
+            entry = idle.remove(clusterId);
+        }
+        if (entry != null) {
+            entry.readers().forEach(ReaderFactory::closeQuietly);
+        }
+    }
+
+    @Override
+    public void close() {
+        List<Idle> all;
+        synchronized (this) {
+            closed = true;
+            all = new ArrayList<>(idle.values());
+            idle.clear();
+        }
+        all.forEach(entry -> entry.readers().forEach(ReaderFactory::closeQuietly));
+    }
+
+    /** One borrowed consumer; returned to the pool only if the read went well ({@link #reusable()}). */
+    final class Lease implements AutoCloseable {
+        private final Registration registration;
+        private final Consumer<byte[], byte[]> consumer;
+        private boolean reusable;
+
+        private Lease(Registration registration, Consumer<byte[], byte[]> consumer) {
+            this.registration = registration;
+            this.consumer = consumer;
+        }
+
+        Consumer<byte[], byte[]> consumer() {
+            return consumer;
+        }
+
+        /** The read ended normally, so the consumer is in a known state and may serve the next one. */
+        void reusable() {
+            reusable = true;
+        }
+
+        @Override
+        public void close() {
+            if (reusable) {
+                // Drops the assignment and any records fetched ahead for it.
+                consumer.unsubscribe();
+                giveBack(registration, consumer);
+            } else {
+                ReaderFactory.closeQuietly(consumer);
+            }
+        }
+    }
+}

@@ -1,0 +1,27 @@
+package app.orvek.agent.message;
+
+import app.orvek.agent.error.BadRequest;
+import app.orvek.agent.error.NotFound;
+import java.util.List;
+import org.apache.kafka.clients.admin.TopicDescription;
+import org.apache.kafka.common.TopicPartition;
+
+/** The partitions a request names: the one given, or all of the topic. */
+final class TopicPartitions {
+    private TopicPartitions() {
+    }
+
+    static List<TopicPartition> chosen(TopicDescription topic, Integer partition) {
+        if (partition == null) {
+            return topic.partitions().stream().map(p -> new TopicPartition(topic.name(), p.partition())).toList();
+        }
+        if (partition < 0) {
+            throw new BadRequest("partition must be 0 or more");
+        }
+        if (partition >= topic.partitions().size()) {
+            throw new NotFound("Partition " + partition + " of topic " + topic.name() + " not found (the topic has "
+                    + topic.partitions().size() + ")");
+        }
+        return List.of(new TopicPartition(topic.name(), partition));
+    }
+}

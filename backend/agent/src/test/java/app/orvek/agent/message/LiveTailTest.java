@@ -1,0 +1,159 @@
+package app.orvek.agent.message;
+
+import static app.orvek.agent.message.MessageTopic.record;
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertFalse;
+import static org.junit.jupiter.api.Assertions.assertNull;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+
+import app.orvek.agent.Sandbox;
+import app.orvek.agent.TestAgent;
+import app.orvek.agent.TestAgent.Reply;
+import app.orvek.agent.http.Json;
+import com.fasterxml.jackson.databind.JsonNode;
+import java.time.Duration;
+import java.util.List;
+import java.util.Map;
+import org.junit.jupiter.api.AfterEach;
+import org.junit.jupiter.api.BeforeEach;
+import org.junit.jupiter.api.Test;
+
+class LiveTailTest {
+    private static final Duration WAIT = Duration.ofSeconds(20);
+
+    private TestAgent agent;
+    private String clusterId;
+    private MessageTopic topic;
+
+    @BeforeEach
+    void createTopic() throws Exception {
+        agent = TestAgent.start();
+        clusterId = agent.register(Sandbox.plaintextCluster("tail"));
+        topic = MessageTopic.create(agent, clusterId, "tail", 2);
+    }
+
+    @AfterEach
+    void dropTopic() throws Exception {
+        topic.close();
+        agent.close();
+    }
+
+    private EventStream tail(String query) throws Exception {
+        return EventStream.open(agent.base() + topic.messages() + "/stream" + query, Map.of("Origin", TestAgent.DEV_ORIGIN));
+    }
+
+    @Test
+    void streamDeliversRecordsProducedAfterItStartedAndNotOlderOnes() throws Exception {
+        topic.produce(record("old", "STRING", "before", "STRING", 0, List.of()));
+        try (EventStream stream = tail("")) {
+            assertEquals(200, stream.status());
+            assertTrue(stream.header("Content-Type").startsWith("text/event-stream"));
+            assertEquals(TestAgent.DEV_ORIGIN, stream.header("Access-Control-Allow-Origin"));
+            assertNull(stream.header("Access-Control-Allow-Credentials"));
+            stream.await(line -> line.startsWith(":"), WAIT);
+
+            topic.produce(record("new", "STRING", "{\"after\":true}", "STRING", 1, List.of()));
+            JsonNode event = Json.mapper().readTree(stream.awaitData(WAIT));
+            assertEquals("new", event.get("key").asText());
+            assertEquals("{\"after\":true}", event.get("value").asText());
+            assertEquals(1, event.get("partition").asInt());
+            assertEquals("STRING", event.get("valueEncoding").asText());
+            assertTrue(event.get("headers").isArray());
+        }
+    }
+
+    @Test
+    void streamOfOnePartitionSkipsTheOthers() throws Exception {
+        try (EventStream stream = tail("?partition=1")) {
+            stream.await(line -> line.startsWith(":"), WAIT);
+            topic.produce(record(null, "NULL", "to zero", "STRING", 0, List.of()));
+            topic.produce(record(null, "NULL", "to one", "STRING", 1, List.of()));
+            JsonNode event = Json.mapper().readTree(stream.awaitData(WAIT));
+            assertEquals("to one", event.get("value").asText());
+        }
+    }
+
+    @Test
+    void missingTopicOrPartitionIsAnsweredBeforeTheStreamOpens() throws Exception {
+        String cluster = agent.base() + "/api/v1/clusters/" + clusterId;
+        for (String url : List.of(
+                cluster + "/topics/missing-" + System.nanoTime() + "/messages/stream",
+                cluster + "/topics/" + topic.name + "/messages/stream?partition=2")) {
+            try (EventStream stream = EventStream.open(url, Map.of())) {
+                assertEquals(404, stream.status(), url);
+                assertTrue(stream.header("Content-Type").startsWith("application/json"), url);
+                assertTrue(stream.await(line -> line.contains("\"message\""), WAIT).contains("not found"), url);
+            }
+        }
+        Reply badPartition = agent.get(topic.messages() + "/stream?partition=x");
+        assertEquals(400, badPartition.status());
+    }
+
+    @Test
+    void streamFromAnOriginNotAllowedIsRefused() throws Exception {
+        try (EventStream stream = EventStream.open(agent.base() + topic.messages() + "/stream",
+                Map.of("Origin", "http://evil.example"))) {
+            assertEquals(403, stream.status());
+            assertNull(stream.header("Access-Control-Allow-Origin"));
+        }
+    }
+
+    @Test
+    void clientThatLeavesHasItsThreadsEndWithinSeconds() throws Exception {
+        EventStream stream = tail("");
+        stream.await(line -> line.startsWith(":"), WAIT);
+        List<Thread> threads = tailThreads(topic.name, 2);
+        stream.close();
+        awaitEnd(threads);
+    }
+
+    @Test
+    void deletingAClusterEndsItsStreamsOnly() throws Exception {
+        try (EventStream kept = tail("")) {
+            kept.await(line -> line.startsWith(":"), WAIT);
+            String otherCluster = agent.register(Sandbox.plaintextCluster("other"));
+            try (EventStream ended = EventStream.open(agent.base() + "/api/v1/clusters/" + otherCluster + "/topics/"
+                    + topic.name + "/messages/stream", Map.of())) {
+                ended.await(line -> line.startsWith(":"), WAIT);
+                assertEquals(204, agent.delete("/api/v1/clusters/" + otherCluster).status());
+                assertTrue(ended.awaitEnd(WAIT), "the deleted cluster's stream is still open");
+            }
+            topic.produce(record(null, "NULL", "still here", "STRING", 0, List.of()));
+            assertEquals("still here", Json.mapper().readTree(kept.awaitData(WAIT)).get("value").asText());
+        }
+    }
+
+    @Test
+    void stoppingAnAgentEndsItsStreams() throws Exception {
+        TestAgent second = TestAgent.start();
+        try {
+            String cluster = second.register(Sandbox.plaintextCluster("second"));
+            try (EventStream stream = EventStream.open(second.base() + "/api/v1/clusters/" + cluster + "/topics/"
+                    + topic.name + "/messages/stream", Map.of())) {
+                stream.await(line -> line.startsWith(":"), WAIT);
+                List<Thread> threads = tailThreads(topic.name, 2);
+                second.stop();
+                assertTrue(stream.awaitEnd(WAIT), "the stream outlived the agent");
+                awaitEnd(threads);
+            }
+        } finally {
+            second.close();
+        }
+    }
+
+    /** The reader and writer threads of the streams of one topic. */
+    private static List<Thread> tailThreads(String topicName, int expected) {
+        List<Thread> threads = Thread.getAllStackTraces().keySet().stream()
+                .filter(t -> t.getName().startsWith("orvek-tail-") && t.getName().endsWith("-" + topicName))
+                .toList();
+        assertEquals(expected, threads.size(), threads.toString());
+        return threads;
+    }
+
+    private static void awaitEnd(List<Thread> threads) throws InterruptedException {
+        for (Thread thread : threads) {
+            thread.join(WAIT.toMillis());
+            assertFalse(thread.isAlive(), thread.getName() + " is still running");
+        }
+    }
+}
