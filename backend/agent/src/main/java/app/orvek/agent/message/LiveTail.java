@@ -1,5 +1,6 @@
 package app.orvek.agent.message;
 
+import app.orvek.agent.kafka.Deadline;
 import io.javalin.http.sse.SseClient;
 import java.time.Duration;
 import java.util.Set;
@@ -111,7 +112,8 @@ final class LiveTail {
     private void read() {
         Consumer<byte[], byte[]> c = null;
         try {
-            c = ReaderFactory.create(target.registration(), "tail");
+            c = ReaderFactory.create(target.registration(), "tail",
+                    Deadline.forCluster(target.registration().bootstrapServers()));
             consumer = c;
             if (ended) {
                 return;

@@ -44,7 +44,7 @@ final class MessageBrowser {
         Deadline deadline = Deadline.forCluster(registration.bootstrapServers());
         List<TopicPartition> partitions = TopicPartitions.chosen(
                 TopicLookup.describe(admins.admin(registration), topic, deadline), query.partition());
-        try (ReaderPool.Lease lease = readers.borrow(registration)) {
+        try (ReaderPool.Lease lease = readers.borrow(registration, deadline)) {
             BrowseResult result = browse(lease.consumer(), partitions, query, deadline);
             lease.reusable();
             return result;

@@ -48,7 +48,7 @@ final class MessageProducer {
         }
         ProducerRecord<byte[], byte[]> record = new ProducerRecord<>(topic, request.partition(), key, value, headers);
         try {
-            Future<RecordMetadata> sent = producers.producer(registration).send(record);
+            Future<RecordMetadata> sent = producers.producer(registration, deadline).send(record);
             // A little grace past the deadline lets the producer report its own, more precise failure.
             RecordMetadata written = sent.get(deadline.remainingMs() + 250L, TimeUnit.MILLISECONDS);
             return new ProduceResult(written.partition(), written.offset(), written.timestamp());

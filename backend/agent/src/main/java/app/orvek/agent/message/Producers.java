@@ -1,7 +1,8 @@
 package app.orvek.agent.message;
 
+import app.orvek.agent.kafka.ClientCreation;
 import app.orvek.agent.kafka.ClientSettings;
-import app.orvek.agent.kafka.KafkaFailures;
+import app.orvek.agent.kafka.Deadline;
 import app.orvek.agent.store.Registration;
 import java.time.Duration;
 import java.util.ArrayList;
@@ -10,7 +11,6 @@ import java.util.List;
 import java.util.Map;
 import org.apache.kafka.clients.producer.KafkaProducer;
 import org.apache.kafka.clients.producer.Producer;
-import org.apache.kafka.common.KafkaException;
 import org.slf4j.Logger;
 import org.slf4j.LoggerFactory;
 
@@ -27,22 +27,29 @@ final class Producers implements AutoCloseable {
 
     private final Map<String, Entry> cache = new HashMap<>();
 
-    synchronized Producer<byte[], byte[]> producer(Registration registration) {
-        Entry entry = cache.get(registration.id());
-        if (entry != null && entry.registration().equals(registration)) {
-            return entry.producer();
+    /** The cached producer for exactly this registration, created on first use within the deadline. */
+    Producer<byte[], byte[]> producer(Registration registration, Deadline deadline) {
+        synchronized (this) {
+            Entry entry = cache.get(registration.id());
+            if (entry != null && entry.registration().equals(registration)) {
+                return entry.producer();
+            }
         }
-        Producer<byte[], byte[]> producer;
-        try {
-            producer = new KafkaProducer<>(ClientSettings.producer(registration));
-        } catch (KafkaException e) {
-            throw KafkaFailures.translate(e, registration.bootstrapServers());
+        // Created outside the lock: a slow login to one cluster must not hold up sends to others.
+        Producer<byte[], byte[]> created = ClientCreation.create(
+                () -> new KafkaProducer<byte[], byte[]>(ClientSettings.producer(registration)), deadline);
+        synchronized (this) {
+            Entry entry = cache.get(registration.id());
+            if (entry != null && entry.registration().equals(registration)) {
+                closeLater(created);
+                return entry.producer();
+            }
+            cache.put(registration.id(), new Entry(registration, created));
+            if (entry != null) {
+                closeLater(entry.producer());
+            }
+            return created;
         }
-        cache.put(registration.id(), new Entry(registration, producer));
-        if (entry != null) {
-            closeLater(entry.producer());
-        }
-        return producer;
     }
 
     void evict(String clusterId) {

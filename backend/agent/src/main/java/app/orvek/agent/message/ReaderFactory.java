@@ -1,7 +1,8 @@
 package app.orvek.agent.message;
 
+import app.orvek.agent.kafka.ClientCreation;
 import app.orvek.agent.kafka.ClientSettings;
-import app.orvek.agent.kafka.KafkaFailures;
+import app.orvek.agent.kafka.Deadline;
 import app.orvek.agent.store.Registration;
 import java.time.Duration;
 import java.util.Properties;
@@ -11,7 +12,6 @@ import org.apache.kafka.clients.consumer.CloseOptions;
 import org.apache.kafka.clients.consumer.Consumer;
 import org.apache.kafka.clients.consumer.ConsumerConfig;
 import org.apache.kafka.clients.consumer.KafkaConsumer;
-import org.apache.kafka.common.KafkaException;
 import org.slf4j.Logger;
 import org.slf4j.LoggerFactory;
 
@@ -24,7 +24,8 @@ final class ReaderFactory {
     private ReaderFactory() {
     }
 
-    static Consumer<byte[], byte[]> create(Registration registration, String role) {
+    /** A new consumer; its construction (which may log in) ends within the deadline. */
+    static Consumer<byte[], byte[]> create(Registration registration, String role, Deadline deadline) {
         Properties p = ClientSettings.consumer(registration);
         // Each client its own id, so that Kafka's per-client metrics do not collide.
         p.put(CommonClientConfigs.CLIENT_ID_CONFIG, "orvek-" + role + "-" + SEQUENCE.incrementAndGet());
@@ -32,11 +33,7 @@ final class ReaderFactory {
         p.put(ConsumerConfig.MAX_POLL_RECORDS_CONFIG, 20_000);
         // A partition whose last offsets hold no records (transaction markers) must not hold a read for long.
         p.put(ConsumerConfig.FETCH_MAX_WAIT_MS_CONFIG, 100);
-        try {
-            return new KafkaConsumer<>(p);
-        } catch (KafkaException e) {
-            throw KafkaFailures.translate(e, registration.bootstrapServers());
-        }
+        return ClientCreation.create(() -> new KafkaConsumer<byte[], byte[]>(p), deadline);
     }
 
     static void closeQuietly(Consumer<byte[], byte[]> consumer) {

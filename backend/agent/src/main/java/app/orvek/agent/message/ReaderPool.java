@@ -1,5 +1,6 @@
 package app.orvek.agent.message;
 
+import app.orvek.agent.kafka.Deadline;
 import app.orvek.agent.store.Registration;
 import java.util.ArrayDeque;
 import java.util.ArrayList;
@@ -24,7 +25,7 @@ final class ReaderPool implements AutoCloseable {
     private boolean closed;
 
     /** A consumer for this registration, idle or new; give it back by closing the lease. */
-    Lease borrow(Registration registration) {
+    Lease borrow(Registration registration, Deadline deadline) {
         Consumer<byte[], byte[]> reused = null;
         List<Consumer<byte[], byte[]>> stale = List.of();
         synchronized (this) {
@@ -42,7 +43,7 @@ final class ReaderPool implements AutoCloseable {
             }
         }
         stale.forEach(ReaderFactory::closeQuietly);
-        return new Lease(registration, reused != null ? reused : ReaderFactory.create(registration, "reader"));
+        return new Lease(registration, reused != null ? reused : ReaderFactory.create(registration, "reader", deadline));
     }
 
     private void giveBack(Registration registration, Consumer<byte[], byte[]> reader) {
