@@ -8,22 +8,20 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <algorithm>
-#include <cstdio>
-#include <regex>
+#include <cstdlib>
 #include <thread>
 
 #include "test_support.h"
 #include "x11_window.h"
+
+extern char** environ;
 
 namespace orvek::testing {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-extern "C" char** environ;
 
 // The host with its streams in files and a private profile.
 class RunningHost {
@@ -98,16 +96,6 @@ std::vector<std::string> environment_with(const std::vector<std::pair<std::strin
   return entries;
 }
 
-std::string run_tool(const std::string& command) {
-  std::string output;
-  if (FILE* pipe = ::popen(command.c_str(), "r")) {
-    char buffer[4096];
-    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
-    ::pclose(pipe);
-  }
-  return output;
-}
-
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -172,32 +160,21 @@ TEST_F(WindowTest, ShowsTheInterfaceRunsTheAgentAndStopsItWhenClosed) {
   const long agent_pid = wait_for_ready_agent(*host);
 
   // One top-level window titled "Orvek" at its initial inner size, shrinkable to 940 × 600.
-  const std::regex main_window("(0x[0-9a-f]+) \"Orvek\": \\(.*\\)  1280x820\\+");
-  std::smatch window;
-  std::string tree;
-  eventually([&] {
-    tree = run_tool("xwininfo -root -tree");
-    return std::regex_search(tree, window, main_window);
-  }, 20s);
-  ASSERT_FALSE(window.empty()) << tree;
-  const std::string window_id = window[1];
-  const auto hints = run_tool("xprop -id " + window_id + " WM_NORMAL_HINTS");
-  EXPECT_NE(hints.find("minimum size: 940 by 600"), std::string::npos) << hints;
+  std::optional<TopLevelWindow> window;
+  ASSERT_TRUE(eventually([&] { return (window = find_window("Orvek")).has_value(); }, 20s));
+  EXPECT_EQ(window->width, 1280);
+  EXPECT_EQ(window->height, 820);
+  EXPECT_EQ(window->min_width, 940);
+  EXPECT_EQ(window->min_height, 600);
 
-  // Wait for the page to paint and keep a picture of it; a blank window is one colour.
+  // Wait for the page to paint (a blank window is one colour), then keep a picture of it.
+  EXPECT_TRUE(eventually([&] { return shows_content(window->id); }, 30s)) << "the window shows nothing";
+  std::this_thread::sleep_for(1s);  // fonts and late styles settle after the first paint
   fs::create_directories(SCREENSHOT_DIR);
   const std::string screenshot = std::string(SCREENSHOT_DIR) + "/window.png";
-  const auto painted = [&] {
-    if (std::system(("import -window " + window_id + " '" + screenshot + "'").c_str()) != 0) return false;
-    const auto deviation = run_tool("convert '" + screenshot + "' -format '%[fx:standard_deviation]' info:");
-    return !deviation.empty() && std::stod(deviation) > 0.01;
-  };
-  EXPECT_TRUE(eventually(painted, 30s)) << "the window shows nothing";
-  // Fonts and late styles settle after the first paint.
-  std::this_thread::sleep_for(1s);
-  EXPECT_TRUE(painted());
+  EXPECT_EQ(std::system(("import -window " + std::to_string(window->id) + " '" + screenshot + "'").c_str()), 0);
 
-  ASSERT_TRUE(close_window(std::stoul(window_id, nullptr, 16)));
+  ASSERT_TRUE(close_window(window->id));
   expect_orderly_exit(*host, agent_pid);
   // The profile lives in the user's data folder, so local storage outlives the run.
   EXPECT_TRUE(fs::exists(profile() / "data/dev.orvek.desktop")) << "no persistent profile";
