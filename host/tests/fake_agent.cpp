@@ -1,6 +1,7 @@
 // Stands in for `java -jar orvek-agent.jar` in tests. Writes what it was started with to
-// "<archive>.launched"; when the archive's text contains "listen" it accepts connections on
-// 127.0.0.1:$ORVEK_AGENT_PORT like the real agent. Runs until it is killed.
+// "<archive>.launched"; when the archive's text contains "listen" it serves 127.0.0.1:$ORVEK_AGENT_PORT
+// like an agent with no clusters, appending each request line and its Origin to "<archive>.requests"
+// so a test can see that the page reached it. Runs until it is killed.
 
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -12,8 +13,46 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 extern char** environ;
+
+namespace {
+
+// The request line and Origin header of one request, as the page sent them.
+std::string request_summary(const std::string& request) {
+  const std::string line = request.substr(0, request.find("\r\n"));
+  std::string origin = "none";
+  for (std::string_view name : {"\r\nOrigin: ", "\r\norigin: "}) {
+    const auto at = request.find(name);
+    if (at != std::string::npos) {
+      const auto start = at + name.size();
+      origin = request.substr(start, request.find("\r\n", start) - start);
+    }
+  }
+  return line + " origin=" + origin + "\n";
+}
+
+// Answers one HTTP request: healthy, with an empty page for any list, to the web view's origin only.
+void answer(int client, const std::string& archive) {
+  std::string request;
+  char buffer[4096];
+  while (request.find("\r\n\r\n") == std::string::npos && request.size() < 65536) {
+    const ssize_t read = ::recv(client, buffer, sizeof buffer, 0);
+    if (read <= 0) return;
+    request.append(buffer, static_cast<std::size_t>(read));
+  }
+  std::ofstream(archive + ".requests", std::ios::app) << request_summary(request);
+  const bool health = request.starts_with("GET /actuator/health");
+  const std::string body = health ? R"({"status":"UP"})" : R"({"content":[],"totalElements":0})";
+  const std::string response = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                               "Access-Control-Allow-Origin: orvek://localhost\r\nConnection: close\r\n"
+                               "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+  // A page that went away mid-answer is no concern of the test's.
+  (void)::send(client, response.data(), response.size(), MSG_NOSIGNAL);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 3 || std::strcmp(argv[1], "-jar") != 0) {
@@ -46,7 +85,9 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "fake agent: listening on 127.0.0.1:%s\n", port);
       while (true) {
         const int client = ::accept(fd, nullptr, nullptr);
-        if (client >= 0) ::close(client);
+        if (client < 0) continue;
+        answer(client, archive);
+        ::close(client);
       }
     }
     // Port taken (say, by another agent): keep running like a real agent stuck at start-up.

@@ -167,6 +167,13 @@ TEST_F(WindowTest, ShowsTheInterfaceRunsTheAgentAndStopsItWhenClosed) {
   EXPECT_EQ(window->min_width, 940);
   EXPECT_EQ(window->min_height, 600);
 
+  // The page reaches the agent from the web view's own origin.
+  EXPECT_TRUE(eventually([&] {
+    return read_file(jar().string() + ".requests").find("GET /actuator/health") != std::string::npos;
+  }, 30s)) << "the page never asked the agent for its health";
+  EXPECT_NE(read_file(jar().string() + ".requests").find("origin=orvek://localhost"), std::string::npos)
+      << read_file(jar().string() + ".requests");
+
   // Wait for the page to paint (a blank window is one colour), then keep a picture of it.
   EXPECT_TRUE(eventually([&] { return shows_content(window->id); }, 30s)) << "the window shows nothing";
   std::this_thread::sleep_for(1s);  // fonts and late styles settle after the first paint
