@@ -16,15 +16,15 @@ import java.util.concurrent.TimeUnit;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.io.TempDir;
 
-/** The agent as the host runs it: a separate process configured by its environment, ended by force. */
-class AgentProcessTest {
+/** The packaged agent as the host runs it: {@code java -jar}, configured by its environment, ended by force. */
+class AgentJarIT {
     private static final HttpClient HTTP = HttpClient.newHttpClient();
 
     @TempDir
     Path dataDir;
 
     @Test
-    void registrationSurvivesTheProcessBeingKilled() throws Exception {
+    void registrationSurvivesTheProcessBeingKilledAndTheJarReachesKafka() throws Exception {
         int port = freePort();
         Process first = launch(port);
         String id;
@@ -34,7 +34,7 @@ class AgentProcessTest {
                     .header("Content-Type", "application/json")
                     .header("Origin", "http://localhost:4300")
                     .POST(HttpRequest.BodyPublishers.ofString(
-                            "{\"name\":\"durable\",\"bootstrapServers\":\"b:9092\",\"securityProtocol\":\"PLAINTEXT\",\"color\":\"\"}"))
+                            "{\"name\":\"durable\",\"bootstrapServers\":\"" + Sandbox.plaintext() + "\",\"securityProtocol\":\"PLAINTEXT\",\"color\":\"\"}"))
                     .build(), HttpResponse.BodyHandlers.ofString());
             assertEquals(201, created.statusCode(), created.body());
             assertEquals("http://localhost:4300", created.headers().firstValue("Access-Control-Allow-Origin").orElse(null));
@@ -50,6 +50,11 @@ class AgentProcessTest {
                     HttpResponse.BodyHandlers.ofString());
             assertEquals(200, read.statusCode(), read.body());
             assertTrue(read.body().contains("\"durable\""), read.body());
+            HttpResponse<String> test = HTTP.send(HttpRequest.newBuilder(URI.create("http://127.0.0.1:" + port + "/api/v1/clusters/" + id + "/test-connection"))
+                    .header("Content-Type", "application/json")
+                    .POST(HttpRequest.BodyPublishers.ofString("{}"))
+                    .build(), HttpResponse.BodyHandlers.ofString());
+            assertTrue(test.body().contains("\"success\":true"), test.body());
         } finally {
             second.destroyForcibly().waitFor(10, TimeUnit.SECONDS);
         }
@@ -57,7 +62,7 @@ class AgentProcessTest {
 
     private Process launch(int port) throws IOException {
         Path java = Path.of(System.getProperty("java.home"), "bin", "java");
-        ProcessBuilder builder = new ProcessBuilder(java.toString(), "-cp", System.getProperty("java.class.path"), Main.class.getName())
+        ProcessBuilder builder = new ProcessBuilder(java.toString(), "-jar", System.getProperty("orvek.agent.jar"))
                 .redirectErrorStream(true)
                 .redirectOutput(Files.createTempFile(dataDir, "agent", ".log").toFile());
         builder.environment().put("ORVEK_AGENT_PORT", Integer.toString(port));
