@@ -187,6 +187,47 @@ describe('interface foundation', () => {
     await context.close();
   });
 
+  it('turns a failing request into one notification titled from the agent and trails the route', async () => {
+    const route = 'clusters/no-such-cluster/topics/my%20topic/messages';
+    const answer = await fetch(
+      `${harness.agentOrigin}/api/v1/clusters/no-such-cluster/topics/my%20topic/messages`,
+    );
+    const body = await answer.json();
+    assert.equal(answer.status, 404);
+
+    const { page, context } = await harness.openApp({ route });
+    const toasts = page.locator('app-toast-container [role=status]');
+    const fromAgent = toasts.filter({ hasText: body.message });
+    await fromAgent.first().waitFor();
+    await shot(page, 'toast');
+    assert.equal(await fromAgent.count(), 1);
+    assert.match(await fromAgent.innerText(), new RegExp(`${body.error}$`));
+
+    const trail = page.getByRole('navigation', { name: 'Breadcrumb' });
+    const links = await trail
+      .getByRole('link')
+      .evaluateAll((anchors) => anchors.map((a) => [a.textContent.trim(), a.getAttribute('href')]));
+    assert.deepEqual(links, [
+      ['Clusters', '#/clusters'],
+      ['Topics', '#/clusters/no-such-cluster/topics'],
+      ['my topic', '#/clusters/no-such-cluster/topics/my%20topic'],
+    ]);
+    assert.match(await trail.innerText(), /Messages$/);
+    assert.match(await page.locator('aside').innerText(), /Active cluster\s+Overview\s+Topics/);
+    const clusterItems = await page
+      .locator('aside')
+      .getByRole('link', { name: /Overview|Topics/ })
+      .evaluateAll((anchors) => anchors.map((a) => a.getAttribute('href')));
+    assert.deepEqual(clusterItems, [
+      '#/clusters/no-such-cluster/overview',
+      '#/clusters/no-such-cluster/topics',
+    ]);
+
+    await fromAgent.getByRole('button', { name: 'Dismiss' }).click();
+    await fromAgent.waitFor({ state: 'detached' });
+    await context.close();
+  });
+
   it('brings the content area back to the top after a navigation', async () => {
     const { page, context } = await harness.openApp({
       route: 'dashboard',

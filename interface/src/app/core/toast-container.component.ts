@@ -28,7 +28,7 @@ const LOOK: Record<ToastKind, { icon: string; colour: string }> = {
           [size]="18"
         />
         <div class="min-w-0 flex-1">
-          <p class="text-[13px] font-semibold text-text">{{ toast.title }}</p>
+          <p class="text-[13px] font-semibold break-words text-text">{{ toast.title }}</p>
           @if (toast.detail) {
             <p class="mt-0.5 text-[12px] break-words text-muted">{{ toast.detail }}</p>
           }

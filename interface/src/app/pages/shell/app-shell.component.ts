@@ -45,7 +45,21 @@ export class AppShellComponent {
     { initialValue: this.router.url },
   );
   readonly activeClusterId = computed(() => activeClusterIdIn(this.url()));
+  /** The id is taken from the URL as it stands, so the links are parsed, not re-encoded. */
+  protected readonly clusterLinks = computed(() => {
+    const id = this.activeClusterId();
+    return (
+      id && {
+        overview: this.router.parseUrl(`/clusters/${id}/overview`),
+        topics: this.router.parseUrl(`/clusters/${id}/topics`),
+      }
+    );
+  });
   readonly crumbs = computed(() => breadcrumbsFor(this.url()));
+  /** Crumb links are already-encoded URLs; parsed here so the router does not encode them twice. */
+  protected readonly crumbTrees = computed(() =>
+    this.crumbs().map((crumb) => crumb.link && this.router.parseUrl(crumb.link)),
+  );
   readonly agentHost = computed(() => agentHostOf(this.backend.origin()));
   readonly themeIcon = computed(() => THEME_ICONS[this.theme.preference()]);
   protected readonly comingSoon = [
