@@ -46,8 +46,9 @@ public final class ClusterInspector {
     public ConnectionTestResult testSaved(String id) {
         Registration registration = store.get(id);
         long start = System.nanoTime();
+        Deadline deadline = Deadline.forCluster(registration.bootstrapServers());
         try {
-            return probe(admins.admin(registration), registration, start);
+            return probe(admins.admin(registration, deadline), deadline, start);
         } catch (AgentException e) {
             return failed(e, start);
         }
@@ -56,10 +57,11 @@ public final class ClusterInspector {
     public ConnectionTestResult testUnsaved(ClusterRequest request) {
         Registration registration = RegistrationRules.forTest(request);
         long start = System.nanoTime();
+        Deadline deadline = Deadline.forCluster(registration.bootstrapServers());
         try (OauthUrlAllowList.Allowance allowed = oauthUrls.allowWhile(registration.oauthTokenEndpoint())) {
-            Admin admin = admins.transientAdmin(registration);
+            Admin admin = admins.transientAdmin(registration, deadline);
             try {
-                return probe(admin, registration, start);
+                return probe(admin, deadline, start);
             } finally {
                 admins.closeLater(admin);
             }
@@ -68,8 +70,7 @@ public final class ClusterInspector {
         }
     }
 
-    private static ConnectionTestResult probe(Admin admin, Registration registration, long start) {
-        Deadline deadline = Deadline.forCluster(registration.bootstrapServers());
+    private static ConnectionTestResult probe(Admin admin, Deadline deadline, long start) {
         DescribeClusterResult described = admin.describeCluster(deadline.limit(new DescribeClusterOptions()));
         String clusterId = deadline.await(described.clusterId());
         Collection<Node> nodes = deadline.await(described.nodes());
@@ -83,8 +84,8 @@ public final class ClusterInspector {
 
     public ClusterOverview overview(String id) {
         Registration registration = store.get(id);
-        Admin admin = admins.admin(registration);
         Deadline deadline = Deadline.forCluster(registration.bootstrapServers());
+        Admin admin = admins.admin(registration, deadline);
         DescribeClusterResult described = admin.describeCluster(deadline.limit(new DescribeClusterOptions()));
         KafkaFuture<QuorumInfo> quorumFuture =
                 admin.describeMetadataQuorum(deadline.limit(new DescribeMetadataQuorumOptions())).quorumInfo();

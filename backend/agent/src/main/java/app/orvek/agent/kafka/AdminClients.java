@@ -35,14 +35,19 @@ public final class AdminClients implements AutoCloseable {
         return t;
     });
 
-    /** The cached client for exactly this registration, created on first use. */
+    /** The cached client for exactly this registration, created on first use within a deadline of its own. */
     public Admin admin(Registration registration) {
+        return admin(registration, Deadline.forCluster(registration.bootstrapServers()));
+    }
+
+    /** The cached client for exactly this registration; creating it counts against the request's deadline. */
+    public Admin admin(Registration registration, Deadline deadline) {
         Admin cached = cached(registration);
         if (cached != null) {
             return cached;
         }
         // Created outside the lock: a slow login to one cluster must not hold up requests to others.
-        Admin created = create(registration);
+        Admin created = create(registration, deadline);
         synchronized (this) {
             Entry entry = cache.get(registration.id());
             if (entry != null && entry.registration().equals(registration)) {
@@ -63,8 +68,8 @@ public final class AdminClients implements AutoCloseable {
     }
 
     /** A client for one-off work (a connection test of unsaved settings); the caller closes it. */
-    public Admin transientAdmin(Registration registration) {
-        return create(registration);
+    public Admin transientAdmin(Registration registration, Deadline deadline) {
+        return create(registration, deadline);
     }
 
     /** Drops the cluster's client after its registration changed or was deleted. */
@@ -83,9 +88,8 @@ public final class AdminClients implements AutoCloseable {
         evictionListeners.add(listener);
     }
 
-    private Admin create(Registration registration) {
-        return ClientCreation.create(() -> Admin.create(ClientSettings.admin(registration)),
-                Deadline.forCluster(registration.bootstrapServers()));
+    private static Admin create(Registration registration, Deadline deadline) {
+        return ClientCreation.create(() -> Admin.create(ClientSettings.admin(registration)), deadline);
     }
 
     /** Closes a client off the request thread, letting its in-flight calls end first. */

@@ -53,7 +53,8 @@ public final class TopicChanges {
 
     private Session session(String clusterId) {
         Registration registration = store.get(clusterId);
-        return new Session(admins.admin(registration), Deadline.forCluster(registration.bootstrapServers()));
+        Deadline deadline = Deadline.forCluster(registration.bootstrapServers());
+        return new Session(admins.admin(registration, deadline), deadline);
     }
 
     public TopicSummary create(String clusterId, CreateTopicRequest request) {

@@ -52,8 +52,8 @@ public final class TopicQueries {
      */
     public PageResult<TopicSummary> list(String clusterId, String search, boolean includeInternal, PageRequest page) {
         Registration registration = store.get(clusterId);
-        Admin admin = admins.admin(registration);
         Deadline deadline = Deadline.forCluster(registration.bootstrapServers());
+        Admin admin = admins.admin(registration, deadline);
         Collection<TopicListing> listings = deadline.await(
                 admin.listTopics(deadline.limit(new ListTopicsOptions().listInternal(includeInternal))).listings());
         String needle = search == null ? "" : search.toLowerCase(Locale.ROOT);
@@ -80,8 +80,8 @@ public final class TopicQueries {
 
     public TopicDetail detail(String clusterId, String name) {
         Registration registration = store.get(clusterId);
-        Admin admin = admins.admin(registration);
         Deadline deadline = Deadline.forCluster(registration.bootstrapServers());
+        Admin admin = admins.admin(registration, deadline);
         TopicDescription topic = TopicLookup.describe(admin, name, deadline);
         ConfigResource resource = new ConfigResource(ConfigResource.Type.TOPIC, name);
         KafkaFuture<Config> config = admin.describeConfigs(List.of(resource), deadline.limit(new DescribeConfigsOptions()))
