@@ -2,7 +2,7 @@ import { Routes } from '@angular/router';
 
 /**
  * Every page loads on its first visit. Feature pages add their rows to the shell's
- * children; the empty path leads to the dashboard until the cluster list exists.
+ * children; the empty path leads to the cluster list.
  */
 export const routes: Routes = [
   {
@@ -15,11 +15,23 @@ export const routes: Routes = [
     loadComponent: () =>
       import('../pages/shell/app-shell.component').then((m) => m.AppShellComponent),
     children: [
-      { path: '', pathMatch: 'full', redirectTo: 'dashboard' },
+      { path: '', pathMatch: 'full', redirectTo: 'clusters' },
       {
         path: 'dashboard',
         loadComponent: () =>
           import('../pages/dashboard/dashboard.component').then((m) => m.DashboardComponent),
+      },
+      {
+        path: 'clusters',
+        loadComponent: () =>
+          import('../pages/clusters/cluster-list.component').then((m) => m.ClusterListComponent),
+      },
+      {
+        path: 'clusters/:clusterId/overview',
+        loadComponent: () =>
+          import('../pages/clusters/cluster-overview.component').then(
+            (m) => m.ClusterOverviewComponent,
+          ),
       },
       {
         path: 'clusters/:clusterId/topics/:topicName/messages',

@@ -1,5 +1,6 @@
 import { HttpErrorResponse } from '@angular/common/http';
 import { Observable, tap } from 'rxjs';
+import { agentMessage } from '../../core/agent-message';
 
 const PREFIX = '[orvek/cluster] ';
 const PREVIEW_LIMIT = 300;
@@ -29,9 +30,7 @@ export function preview(answer: unknown): string {
 /** The agent's own message when its error body has one, else what the failure says of itself. */
 export function failureReason(error: unknown): string {
   if (error instanceof HttpErrorResponse) {
-    const body: unknown = error.error;
-    const message = body !== null && typeof body === 'object' ? (body as Record<string, unknown>)['message'] : undefined;
-    return typeof message === 'string' && message !== '' ? message : error.message;
+    return agentMessage(error) ?? error.message;
   }
   if (error instanceof Error) {
     return error.message;

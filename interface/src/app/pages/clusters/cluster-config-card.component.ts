@@ -1,0 +1,77 @@
+import { ChangeDetectionStrategy, Component, input, model } from '@angular/core';
+import { IconComponent } from '../../shared/icon.component';
+import { SpinnerComponent } from '../../shared/spinner.component';
+import { ConfigEntry } from './cluster.models';
+
+/** The broker configuration with its filter box; sensitive values are never drawn. */
+@Component({
+  selector: 'app-cluster-config-card',
+  changeDetection: ChangeDetectionStrategy.OnPush,
+  imports: [IconComponent, SpinnerComponent],
+  host: { class: 'card block p-5' },
+  template: `
+    <label class="relative block max-w-sm">
+      <app-icon class="pointer-events-none absolute top-1/2 left-3 -translate-y-1/2 text-faint" name="search" [size]="15" />
+      <input
+        class="input pl-9"
+        type="search"
+        placeholder="Filter config…"
+        aria-label="Filter config"
+        autocomplete="off"
+        spellcheck="false"
+        [value]="filter()"
+        (input)="filter.set($any($event.target).value)"
+      />
+    </label>
+
+    @if (configs(); as entries) {
+      <div class="mt-4 max-h-[60vh] overflow-auto rounded border">
+        <table class="w-full text-[12px]" aria-label="Configuration">
+          <thead class="sticky top-0 z-10 bg-surface-2 text-left text-[11px] text-muted">
+            <tr>
+              <th class="px-3 py-2 font-medium">Key</th>
+              <th class="px-3 py-2 font-medium">Value</th>
+              <th class="px-3 py-2 font-medium">Source</th>
+            </tr>
+          </thead>
+          <tbody>
+            @for (entry of entries; track entry.name) {
+              <tr class="border-t align-top">
+                <td class="px-3 py-2">
+                  <span class="mono break-all">{{ entry.name }}</span>
+                  @if (entry.readOnly) {
+                    <span class="badge badge-neutral ml-2">ro</span>
+                  }
+                </td>
+                <td class="px-3 py-2">
+                  @if (entry.sensitive) {
+                    <span class="text-faint">••••••</span>
+                  } @else {
+                    <span class="mono break-all text-muted">{{ entry.value }}</span>
+                  }
+                </td>
+                <td class="px-3 py-2">
+                  @if (entry.isDefault) {
+                    <span class="badge badge-neutral">default</span>
+                  } @else {
+                    <span class="badge badge-accent">overridden</span>
+                  }
+                </td>
+              </tr>
+            }
+          </tbody>
+        </table>
+      </div>
+    } @else if (error(); as message) {
+      <p class="mt-4 text-[13px] break-words text-danger">{{ message }}</p>
+    } @else {
+      <p class="mt-4 flex items-center gap-2 py-6 text-[13px] text-muted"><app-spinner /> Loading configuration…</p>
+    }
+  `,
+})
+export class ClusterConfigCardComponent {
+  /** The entries to list, already filtered; null while the overview is not there. */
+  readonly configs = input<readonly ConfigEntry[] | null>(null);
+  readonly error = input<string | null>(null);
+  readonly filter = model('');
+}

@@ -1,0 +1,119 @@
+import { DIALOG_DATA, Dialog, DialogRef } from '@angular/cdk/dialog';
+import { ChangeDetectionStrategy, Component, computed, inject, signal } from '@angular/core';
+import { toSignal } from '@angular/core/rxjs-interop';
+import { ReactiveFormsModule } from '@angular/forms';
+import { Observable } from 'rxjs';
+import { agentMessage } from '../../core/agent-message';
+import { ToastService } from '../../core/toast.service';
+import { IconComponent } from '../../shared/icon.component';
+import { SpinnerComponent } from '../../shared/spinner.component';
+import { buildClusterRequest, createClusterForm, securitySections, swatches } from './cluster-form';
+import { Cluster, ClusterRequest, ConnectionTestResult, mechanismLabels, mechanisms, protocols } from './cluster.models';
+import { ClusterService } from './cluster.service';
+
+export interface ClusterFormDialogData {
+  /** The registration to edit; absent to add a new one. */
+  cluster?: Cluster;
+}
+
+/** Opens the form; the observable gives the saved cluster, or undefined when the user backed out. */
+export function openClusterForm(dialog: Dialog, cluster?: Cluster): Observable<Cluster | undefined> {
+  return dialog.open<Cluster, ClusterFormDialogData>(ClusterFormDialogComponent, {
+    data: { cluster },
+    backdropClass: 'orvek-dialog-backdrop',
+  }).closed;
+}
+
+/** Adds or edits a registration, showing only the security fields the chosen settings need. */
+@Component({
+  selector: 'app-cluster-form-dialog',
+  changeDetection: ChangeDetectionStrategy.OnPush,
+  imports: [ReactiveFormsModule, IconComponent, SpinnerComponent],
+  templateUrl: './cluster-form-dialog.component.html',
+})
+export class ClusterFormDialogComponent {
+  private readonly clusters = inject(ClusterService);
+  private readonly toasts = inject(ToastService);
+  private readonly data = inject<ClusterFormDialogData | null>(DIALOG_DATA, { optional: true });
+  protected readonly ref = inject<DialogRef<Cluster>>(DialogRef);
+
+  protected readonly protocols = protocols;
+  protected readonly mechanisms = mechanisms;
+  protected readonly mechanismLabels = mechanismLabels;
+  protected readonly swatches = swatches;
+
+  private readonly cluster = this.data?.cluster;
+  readonly editing = this.cluster !== undefined;
+  readonly form = createClusterForm(this.cluster);
+  /** Placeholder of the secret inputs: in an edit, a blank secret keeps the stored one. */
+  protected readonly secretPlaceholder = this.editing ? '•••••• (unchanged)' : '';
+
+  private readonly protocol = toSignal(this.form.controls.securityProtocol.valueChanges, {
+    initialValue: this.form.controls.securityProtocol.value,
+  });
+  private readonly mechanism = toSignal(this.form.controls.saslMechanism.valueChanges, {
+    initialValue: this.form.controls.saslMechanism.value,
+  });
+  private readonly sections = computed(() => securitySections(this.protocol(), this.mechanism()));
+  readonly usesSasl = computed(() => this.sections().usesSasl);
+  readonly usesSsl = computed(() => this.sections().usesSsl);
+  readonly isOauth = computed(() => this.sections().isOauth);
+  readonly isUserPass = computed(() => this.sections().isUserPass);
+  protected readonly color = toSignal(this.form.controls.color.valueChanges, { initialValue: this.form.controls.color.value });
+
+  readonly saving = signal(false);
+  readonly testing = signal(false);
+  readonly testResult = signal<ConnectionTestResult | null>(null);
+  readonly formError = signal<string | null>(null);
+
+  buildRequest(): ClusterRequest {
+    return buildClusterRequest(this.form.getRawValue());
+  }
+
+  /** Tests the settings as typed; the name is not needed for that. */
+  test(): void {
+    const servers = this.form.controls.bootstrapServers;
+    if (servers.invalid) {
+      servers.markAsTouched();
+      return;
+    }
+    this.testing.set(true);
+    this.testResult.set(null);
+    this.clusters.testTransient(this.buildRequest()).subscribe({
+      next: (result) => {
+        this.testResult.set(result);
+        this.testing.set(false);
+      },
+      error: () => this.testing.set(false),
+    });
+  }
+
+  save(): void {
+    if (this.saving()) {
+      return;
+    }
+    if (this.form.invalid) {
+      this.form.markAllAsTouched();
+      return;
+    }
+    this.saving.set(true);
+    this.formError.set(null);
+    const request = this.buildRequest();
+    const saved = this.cluster ? this.clusters.update(this.cluster.id, request) : this.clusters.create(request);
+    saved.subscribe({
+      next: (cluster) => {
+        this.toasts.success(this.editing ? 'Cluster updated' : 'Cluster added', cluster.name);
+        this.ref.close(cluster);
+      },
+      error: (error: unknown) => {
+        this.formError.set(agentMessage(error) ?? 'Could not save the cluster.');
+        this.saving.set(false);
+      },
+    });
+  }
+
+  protected invalid(control: keyof typeof this.form.controls): boolean {
+    const field = this.form.controls[control];
+    return field.touched && field.invalid;
+  }
+}
