@@ -59,11 +59,14 @@ describe('interface foundation', () => {
 
   it('sends the empty route and unknown routes to the start page inside the shell', async () => {
     const { page, context } = await harness.openApp({ route: 'no/such/page' });
-    await page.getByRole('heading', { name: 'Dashboard' }).waitFor();
-    assert.match(page.url(), /#\/dashboard$/);
-    await page.goto(page.url().replace(/#.*$/, '#/'));
-    await page.getByRole('heading', { name: 'Dashboard' }).waitFor();
-    assert.match(page.url(), /#\/dashboard$/);
+    await page.getByRole('heading', { name: 'Clusters' }).waitFor();
+    assert.match(page.url(), /#\/clusters$/);
+    for (const route of ['', 'clusters/some-id']) {
+      await page.goto(page.url().replace(/#.*$/, `#/${route}`));
+      await page.waitForURL(/#\/clusters$/);
+      await page.getByRole('heading', { name: 'Clusters' }).waitFor();
+    }
+    assert.equal(await page.locator('app-shell').count(), 1);
     await context.close();
   });
 

@@ -25,9 +25,15 @@ import { ClusterOverview } from './cluster.models';
 
     @if (overview(); as live) {
       <div class="mt-3 flex flex-wrap gap-x-8 gap-y-1 text-[12px] text-muted">
-        <span>Cluster id <span class="mono text-text">{{ live.kafkaClusterId }}</span></span>
-        <span>Controller <span class="mono text-text">{{ live.controllerId ?? '—' }}</span></span>
-        <span>Brokers <span class="mono text-text">{{ live.brokerCount }}</span></span>
+        <span
+          >Cluster id <span class="mono text-text">{{ live.kafkaClusterId }}</span></span
+        >
+        <span
+          >Controller <span class="mono text-text">{{ live.controllerId ?? '—' }}</span></span
+        >
+        <span
+          >Brokers <span class="mono text-text">{{ live.brokerCount }}</span></span
+        >
       </div>
 
       <table class="mt-4 w-full text-[12px]" aria-label="Brokers">
@@ -85,7 +91,8 @@ import { ClusterOverview } from './cluster.models';
         </table>
         @if (dynamicQuorum()) {
           <p class="mt-2 text-[11px] text-faint">
-            This cluster bootstraps its quorum dynamically, so it doesn't publish controller addresses.
+            This cluster bootstraps its quorum dynamically, so it doesn't publish controller
+            addresses.
           </p>
         }
       }
@@ -97,7 +104,9 @@ import { ClusterOverview } from './cluster.models';
         <p class="mt-1 text-[12px] break-words text-muted">{{ message }}</p>
       </div>
     } @else {
-      <p class="flex items-center gap-2 py-6 text-[13px] text-muted"><app-spinner /> Contacting brokers…</p>
+      <p class="flex items-center gap-2 py-6 text-[13px] text-muted">
+        <app-spinner /> Contacting brokers…
+      </p>
     }
   `,
 })

@@ -24,22 +24,40 @@ import { Cluster } from './cluster.models';
       </div>
       <span class="badge badge-neutral shrink-0">{{ cluster().securityProtocol }}</span>
     </div>
-    <p class="mono truncate px-4 pt-2 pb-4 text-[12px] text-muted" [title]="cluster().bootstrapServers">
+    <p
+      class="mono truncate px-4 pt-2 pb-4 text-[12px] text-muted"
+      [title]="cluster().bootstrapServers"
+    >
       {{ cluster().bootstrapServers }}
     </p>
     <div class="mt-auto flex items-center gap-1 border-t px-2 py-1.5">
-      <button type="button" class="flex cursor-pointer items-center gap-1 px-2 py-1 text-[12px] font-semibold text-accent">
+      <button
+        type="button"
+        class="flex cursor-pointer items-center gap-1 px-2 py-1 text-[12px] font-semibold text-accent"
+      >
         Open cluster <app-icon name="chevron-right" [size]="14" />
       </button>
       <span class="flex-1"></span>
-      <button type="button" [class]="iconButton" title="Test connection" aria-label="Test connection" (click)="$event.stopPropagation(); test.emit()">
+      <button
+        type="button"
+        [class]="iconButton"
+        title="Test connection"
+        aria-label="Test connection"
+        (click)="$event.stopPropagation(); test.emit()"
+      >
         @if (testing()) {
           <app-spinner [size]="14" />
         } @else {
           <app-icon name="plug" [size]="16" />
         }
       </button>
-      <button type="button" [class]="iconButton" title="Edit" aria-label="Edit" (click)="$event.stopPropagation(); edit.emit()">
+      <button
+        type="button"
+        [class]="iconButton"
+        title="Edit"
+        aria-label="Edit"
+        (click)="$event.stopPropagation(); edit.emit()"
+      >
         <app-icon name="edit" [size]="16" />
       </button>
       <button

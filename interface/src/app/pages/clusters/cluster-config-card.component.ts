@@ -11,7 +11,11 @@ import { ConfigEntry } from './cluster.models';
   host: { class: 'card block p-5' },
   template: `
     <label class="relative block max-w-sm">
-      <app-icon class="pointer-events-none absolute top-1/2 left-3 -translate-y-1/2 text-faint" name="search" [size]="15" />
+      <app-icon
+        class="pointer-events-none absolute top-1/2 left-3 -translate-y-1/2 text-faint"
+        name="search"
+        [size]="15"
+      />
       <input
         class="input pl-9"
         type="search"
@@ -65,7 +69,9 @@ import { ConfigEntry } from './cluster.models';
     } @else if (error(); as message) {
       <p class="mt-4 text-[13px] break-words text-danger">{{ message }}</p>
     } @else {
-      <p class="mt-4 flex items-center gap-2 py-6 text-[13px] text-muted"><app-spinner /> Loading configuration…</p>
+      <p class="mt-4 flex items-center gap-2 py-6 text-[13px] text-muted">
+        <app-spinner /> Loading configuration…
+      </p>
     }
   `,
 })

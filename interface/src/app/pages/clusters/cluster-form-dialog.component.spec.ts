@@ -49,13 +49,26 @@ const SSL_SENT = {
   sslKeystorePassword: null,
   sslKeyPassword: 'keypw',
 };
-const COMMON_SENT = { name: 'Prod', bootstrapServers: 'b1:9093', description: null, color: '#7a5fa8' };
+const COMMON_SENT = {
+  name: 'Prod',
+  bootstrapServers: 'b1:9093',
+  description: null,
+  color: '#7a5fa8',
+};
 
 describe('ClusterFormDialogComponent', () => {
   let fixture: ComponentFixture<ClusterFormDialogComponent>;
   let dialog: ClusterFormDialogComponent;
-  let service: { create: ReturnType<typeof vi.fn>; update: ReturnType<typeof vi.fn>; testTransient: ReturnType<typeof vi.fn> };
-  let answers: { create: Subject<Cluster>; update: Subject<Cluster>; testTransient: Subject<ConnectionTestResult> };
+  let service: {
+    create: ReturnType<typeof vi.fn>;
+    update: ReturnType<typeof vi.fn>;
+    testTransient: ReturnType<typeof vi.fn>;
+  };
+  let answers: {
+    create: Subject<Cluster>;
+    update: Subject<Cluster>;
+    testTransient: Subject<ConnectionTestResult>;
+  };
   let close: ReturnType<typeof vi.fn>;
 
   function open(cluster?: Cluster): void {
@@ -79,9 +92,11 @@ describe('ClusterFormDialogComponent', () => {
   }
 
   const page = () => fixture.nativeElement as HTMLElement;
-  const labels = () => [...page().querySelectorAll('label')].map((label) => label.textContent!.trim());
+  const labels = () =>
+    [...page().querySelectorAll('label')].map((label) => label.textContent!.trim());
   const input = (id: string) => page().querySelector<HTMLInputElement>(`#${id}`)!;
-  const button = (text: string) => [...page().querySelectorAll('button')].find((b) => b.textContent!.trim() === text)!;
+  const button = (text: string) =>
+    [...page().querySelectorAll('button')].find((b) => b.textContent!.trim() === text)!;
   const render = () => fixture.detectChanges();
 
   describe('buildRequest', () => {
@@ -144,7 +159,14 @@ describe('ClusterFormDialogComponent', () => {
 
     dialog.form.controls.saslMechanism.setValue('OAUTHBEARER');
     render();
-    expect(labels()).toEqual(expect.arrayContaining(['Token endpoint URL', 'Client ID', 'Client secret', 'Scope (optional)']));
+    expect(labels()).toEqual(
+      expect.arrayContaining([
+        'Token endpoint URL',
+        'Client ID',
+        'Client secret',
+        'Scope (optional)',
+      ]),
+    );
     expect(labels()).not.toContain('Username');
 
     dialog.form.controls.saslMechanism.setValue('PLAIN');
@@ -155,7 +177,13 @@ describe('ClusterFormDialogComponent', () => {
     render();
     expect(input('cf-sasl-user').value).toBe('alice');
     expect(labels()).toEqual(
-      expect.arrayContaining(['Truststore location', 'Truststore password', 'Keystore location', 'Keystore password', 'Key password']),
+      expect.arrayContaining([
+        'Truststore location',
+        'Truststore password',
+        'Keystore location',
+        'Keystore password',
+        'Key password',
+      ]),
     );
   });
 
@@ -172,7 +200,9 @@ describe('ClusterFormDialogComponent', () => {
     if (sends) {
       expect(service.create.mock.calls[0][0].name).toBe(name.trim());
     } else {
-      expect(dialog.form.controls.name.touched && dialog.form.controls.bootstrapServers.touched).toBe(true);
+      expect(
+        dialog.form.controls.name.touched && dialog.form.controls.bootstrapServers.touched,
+      ).toBe(true);
     }
   });
 
@@ -189,7 +219,9 @@ describe('ClusterFormDialogComponent', () => {
     const saved = aCluster({ name: 'Prod' });
     answers.create.next(saved);
     expect(close).toHaveBeenCalledWith(saved);
-    expect(toasts.toasts().map((t) => [t.kind, t.title, t.detail])).toEqual([['success', 'Cluster added', 'Prod']]);
+    expect(toasts.toasts().map((t) => [t.kind, t.title, t.detail])).toEqual([
+      ['success', 'Cluster added', 'Prod'],
+    ]);
   });
 
   it.each([
@@ -221,7 +253,12 @@ describe('ClusterFormDialogComponent', () => {
     expect(page().querySelector('h2')!.textContent).toBe('Edit cluster');
     expect(input('cf-sasl-user').value).toBe('');
     expect(input('cf-sasl-user').placeholder).toBe('');
-    for (const id of ['cf-sasl-password', 'cf-truststore-password', 'cf-keystore-password', 'cf-key-password']) {
+    for (const id of [
+      'cf-sasl-password',
+      'cf-truststore-password',
+      'cf-keystore-password',
+      'cf-key-password',
+    ]) {
       expect([input(id).value, input(id).placeholder]).toEqual(['', '•••••• (unchanged)']);
     }
 
@@ -260,18 +297,30 @@ describe('ClusterFormDialogComponent', () => {
 
       dialog.form.patchValue({ bootstrapServers: 'b1:9092' });
       dialog.test();
-      expect(service.testTransient).toHaveBeenCalledWith(expect.objectContaining({ name: '', bootstrapServers: 'b1:9092' }));
+      expect(service.testTransient).toHaveBeenCalledWith(
+        expect.objectContaining({ name: '', bootstrapServers: 'b1:9092' }),
+      );
     });
 
     it.each([
       {
         case: 'a success with the cluster line',
-        answer: { success: true, message: 'Connected to 1 broker', kafkaClusterId: 'k-1', brokerCount: 1, durationMs: 42 },
+        answer: {
+          success: true,
+          message: 'Connected to 1 broker',
+          kafkaClusterId: 'k-1',
+          brokerCount: 1,
+          durationMs: 42,
+        },
         shown: ['Connected to 1 broker', 'cluster k-1 · 1 brokers · 42ms'],
       },
       {
         case: 'a failure with the message alone',
-        answer: { success: false, message: 'Timed out reaching b1:9092', durationMs: 10_000 } as ConnectionTestResult,
+        answer: {
+          success: false,
+          message: 'Timed out reaching b1:9092',
+          durationMs: 10_000,
+        } as ConnectionTestResult,
         shown: ['Timed out reaching b1:9092'],
       },
     ])('shows $case', ({ answer, shown }) => {
@@ -282,7 +331,9 @@ describe('ClusterFormDialogComponent', () => {
       expect(button('Testing…').disabled).toBe(true);
       answers.testTransient.next(answer);
       render();
-      const panel = page().querySelector(answer.success ? '[role="status"].bg-success-soft' : '[role="alert"]')!;
+      const panel = page().querySelector(
+        answer.success ? '[role="status"].bg-success-soft' : '[role="alert"]',
+      )!;
       expect([...panel.querySelectorAll('p')].map((p) => p.textContent!.trim())).toEqual(shown);
       expect(button('Test connection').disabled).toBe(false);
     });
@@ -291,7 +342,13 @@ describe('ClusterFormDialogComponent', () => {
       open();
       dialog.form.patchValue({ bootstrapServers: 'b1:9092' });
       dialog.test();
-      answers.testTransient.next({ success: false, message: 'no', kafkaClusterId: '', brokerCount: 0, durationMs: 1 });
+      answers.testTransient.next({
+        success: false,
+        message: 'no',
+        kafkaClusterId: '',
+        brokerCount: 0,
+        durationMs: 1,
+      });
       dialog.form.patchValue({ bootstrapServers: 'b2:9092' });
       expect(dialog.testResult()).not.toBeNull();
 

@@ -8,7 +8,14 @@ import { ToastService } from '../../core/toast.service';
 import { IconComponent } from '../../shared/icon.component';
 import { SpinnerComponent } from '../../shared/spinner.component';
 import { buildClusterRequest, createClusterForm, securitySections, swatches } from './cluster-form';
-import { Cluster, ClusterRequest, ConnectionTestResult, mechanismLabels, mechanisms, protocols } from './cluster.models';
+import {
+  Cluster,
+  ClusterRequest,
+  ConnectionTestResult,
+  mechanismLabels,
+  mechanisms,
+  protocols,
+} from './cluster.models';
 import { ClusterService } from './cluster.service';
 
 export interface ClusterFormDialogData {
@@ -17,7 +24,10 @@ export interface ClusterFormDialogData {
 }
 
 /** Opens the form; the observable gives the saved cluster, or undefined when the user backed out. */
-export function openClusterForm(dialog: Dialog, cluster?: Cluster): Observable<Cluster | undefined> {
+export function openClusterForm(
+  dialog: Dialog,
+  cluster?: Cluster,
+): Observable<Cluster | undefined> {
   return dialog.open<Cluster, ClusterFormDialogData>(ClusterFormDialogComponent, {
     data: { cluster },
     backdropClass: 'orvek-dialog-backdrop',
@@ -59,7 +69,9 @@ export class ClusterFormDialogComponent {
   readonly usesSsl = computed(() => this.sections().usesSsl);
   readonly isOauth = computed(() => this.sections().isOauth);
   readonly isUserPass = computed(() => this.sections().isUserPass);
-  protected readonly color = toSignal(this.form.controls.color.valueChanges, { initialValue: this.form.controls.color.value });
+  protected readonly color = toSignal(this.form.controls.color.valueChanges, {
+    initialValue: this.form.controls.color.value,
+  });
 
   readonly saving = signal(false);
   readonly testing = signal(false);
@@ -99,7 +111,9 @@ export class ClusterFormDialogComponent {
     this.saving.set(true);
     this.formError.set(null);
     const request = this.buildRequest();
-    const saved = this.cluster ? this.clusters.update(this.cluster.id, request) : this.clusters.create(request);
+    const saved = this.cluster
+      ? this.clusters.update(this.cluster.id, request)
+      : this.clusters.create(request);
     saved.subscribe({
       next: (cluster) => {
         this.toasts.success(this.editing ? 'Cluster updated' : 'Cluster added', cluster.name);

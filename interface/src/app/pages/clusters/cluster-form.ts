@@ -12,7 +12,8 @@ export const NAME_MAX_LENGTH = 150;
 
 export const swatches = ['#23408e', '#5a7fd6', '#c9782a', '#a4362b', '#7a5fa8', '#2f7d4f'] as const;
 
-const text = (value: string | null | undefined) => new FormControl(value ?? '', { nonNullable: true });
+const text = (value: string | null | undefined) =>
+  new FormControl(value ?? '', { nonNullable: true });
 
 /**
  * One control per request field. Editing starts from the registration's settings; credentials are
@@ -25,11 +26,18 @@ export function createClusterForm(cluster?: Cluster) {
       nonNullable: true,
       validators: [Validators.required, Validators.maxLength(NAME_MAX_LENGTH)],
     }),
-    bootstrapServers: new FormControl(cluster?.bootstrapServers ?? '', { nonNullable: true, validators: Validators.required }),
+    bootstrapServers: new FormControl(cluster?.bootstrapServers ?? '', {
+      nonNullable: true,
+      validators: Validators.required,
+    }),
     description: text(cluster?.description),
     color: new FormControl<string>(cluster?.color ?? swatches[0], { nonNullable: true }),
-    securityProtocol: new FormControl<SecurityProtocol>(cluster?.securityProtocol ?? 'PLAINTEXT', { nonNullable: true }),
-    saslMechanism: new FormControl<SaslMechanism>(cluster?.saslMechanism ?? 'PLAIN', { nonNullable: true }),
+    securityProtocol: new FormControl<SecurityProtocol>(cluster?.securityProtocol ?? 'PLAINTEXT', {
+      nonNullable: true,
+    }),
+    saslMechanism: new FormControl<SaslMechanism>(cluster?.saslMechanism ?? 'PLAIN', {
+      nonNullable: true,
+    }),
     saslUsername: text(''),
     saslPassword: text(''),
     oauthTokenEndpoint: text(cluster?.oauthTokenEndpoint),
@@ -63,7 +71,10 @@ export function securitySections(protocol: SecurityProtocol, mechanism: SaslMech
  * a section that does not apply as null, even when the hidden inputs still hold values.
  */
 export function buildClusterRequest(form: ClusterFormValue): ClusterRequest {
-  const { usesSasl, usesSsl, isOauth, isUserPass } = securitySections(form.securityProtocol, form.saslMechanism);
+  const { usesSasl, usesSsl, isOauth, isUserPass } = securitySections(
+    form.securityProtocol,
+    form.saslMechanism,
+  );
   const when = (applies: boolean, value: string) => (applies ? trimmedOrNull(value) : null);
   return {
     name: form.name.trim(),

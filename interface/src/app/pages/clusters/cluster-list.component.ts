@@ -21,7 +21,13 @@ export const SEARCH_DEBOUNCE_MS = 250;
 @Component({
   selector: 'app-cluster-list',
   changeDetection: ChangeDetectionStrategy.OnPush,
-  imports: [ReactiveFormsModule, IconComponent, SpinnerComponent, EmptyStateComponent, ClusterCardComponent],
+  imports: [
+    ReactiveFormsModule,
+    IconComponent,
+    SpinnerComponent,
+    EmptyStateComponent,
+    ClusterCardComponent,
+  ],
   host: { class: 'mx-auto block max-w-6xl p-6' },
   templateUrl: './cluster-list.component.html',
 })
@@ -89,7 +95,10 @@ export class ClusterListComponent {
       next: (result) => {
         this.testingId.set(null);
         if (result.success) {
-          this.toasts.success(`${cluster.name}: connected`, `${result.brokerCount} brokers · ${result.durationMs}ms`);
+          this.toasts.success(
+            `${cluster.name}: connected`,
+            `${result.brokerCount} brokers · ${result.durationMs}ms`,
+          );
         } else {
           this.toasts.error(`${cluster.name}: connection failed`, result.message);
         }

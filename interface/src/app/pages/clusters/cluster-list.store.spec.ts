@@ -17,13 +17,18 @@ describe('ClusterListStore', () => {
       answers.push(answer);
       return answer;
     });
-    TestBed.configureTestingModule({ providers: [{ provide: ClusterService, useValue: { list } }] });
+    TestBed.configureTestingModule({
+      providers: [{ provide: ClusterService, useValue: { list } }],
+    });
     store = TestBed.inject(ClusterListStore);
   });
 
   function loaded(...names: string[]): void {
     store.load();
-    answers.at(-1)!.next({ content: names.map((name) => aCluster({ id: name.toLowerCase(), name })), totalElements: names.length });
+    answers.at(-1)!.next({
+      content: names.map((name) => aCluster({ id: name.toLowerCase(), name })),
+      totalElements: names.length,
+    });
   }
 
   const names = () => store.items().map((cluster) => cluster.name);
@@ -60,12 +65,26 @@ describe('ClusterListStore', () => {
   });
 
   it.each([
-    { case: 'appends a new cluster sorted by name', upsert: { id: 'b2', name: 'bravo' }, names: ['alpha', 'bravo', 'Charlie', 'Échelle'], total: 4 },
-    { case: 'replaces a known cluster in place and re-sorts', upsert: { id: 'c', name: 'Aardvark' }, names: ['Aardvark', 'alpha', 'Échelle'], total: 3 },
+    {
+      case: 'appends a new cluster sorted by name',
+      upsert: { id: 'b2', name: 'bravo' },
+      names: ['alpha', 'bravo', 'Charlie', 'Échelle'],
+      total: 4,
+    },
+    {
+      case: 'replaces a known cluster in place and re-sorts',
+      upsert: { id: 'c', name: 'Aardvark' },
+      names: ['Aardvark', 'alpha', 'Échelle'],
+      total: 3,
+    },
   ])('upsertLocal $case without a request', ({ upsert, names: expected, total }) => {
     store.load();
     answers[0].next({
-      content: [aCluster({ id: 'a', name: 'alpha' }), aCluster({ id: 'c', name: 'Charlie' }), aCluster({ id: 'e', name: 'Échelle' })],
+      content: [
+        aCluster({ id: 'a', name: 'alpha' }),
+        aCluster({ id: 'c', name: 'Charlie' }),
+        aCluster({ id: 'e', name: 'Échelle' }),
+      ],
       totalElements: 3,
     });
     store.upsertLocal(aCluster(upsert));

@@ -18,7 +18,13 @@ interface ClusterListState {
   search: string;
 }
 
-const initialState: ClusterListState = { items: [], total: 0, loading: false, loaded: false, search: '' };
+const initialState: ClusterListState = {
+  items: [],
+  total: 0,
+  loading: false,
+  loaded: false,
+  search: '',
+};
 
 const byName = (a: Cluster, b: Cluster) => a.name.localeCompare(b.name);
 
@@ -33,7 +39,14 @@ export const ClusterListStore = signalStore(
         tap(() => patchState(store, { loading: true })),
         switchMap(() =>
           clusters.list(store.search(), 0, CLUSTER_LIST_SIZE).pipe(
-            tap((page) => patchState(store, { items: page.content, total: page.totalElements, loading: false, loaded: true })),
+            tap((page) =>
+              patchState(store, {
+                items: page.content,
+                total: page.totalElements,
+                loading: false,
+                loaded: true,
+              }),
+            ),
             catchError(() => {
               patchState(store, { loading: false });
               return EMPTY;
@@ -58,7 +71,10 @@ export const ClusterListStore = signalStore(
         const items = store.items();
         const known = items.some((item) => item.id === cluster.id);
         patchState(store, {
-          items: (known ? items.map((item) => (item.id === cluster.id ? cluster : item)) : [...items, cluster]).sort(byName),
+          items: (known
+            ? items.map((item) => (item.id === cluster.id ? cluster : item))
+            : [...items, cluster]
+          ).sort(byName),
           total: known ? store.total() : store.total() + 1,
         });
       },

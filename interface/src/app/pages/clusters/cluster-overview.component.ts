@@ -52,7 +52,9 @@ export class ClusterOverviewComponent {
     { id: 'config', label: 'Configuration' },
   ];
   readonly configFilter = signal('');
-  readonly filteredConfigs = computed(() => filterConfigs(this.overview()?.configs ?? [], this.configFilter()));
+  readonly filteredConfigs = computed(() =>
+    filterConfigs(this.overview()?.configs ?? [], this.configFilter()),
+  );
 
   /** Each new read of the live state replaces one still under way. */
   private readonly overviewReads = new Subject<string>();
@@ -63,7 +65,9 @@ export class ClusterOverviewComponent {
         switchMap((id) =>
           this.clusters.overview(id).pipe(
             map((overview) => ({ overview, error: null })),
-            catchError((error: unknown) => of({ overview: null, error: agentMessage(error) ?? 'Could not reach the cluster.' })),
+            catchError((error: unknown) =>
+              of({ overview: null, error: agentMessage(error) ?? 'Could not reach the cluster.' }),
+            ),
           ),
         ),
         takeUntilDestroyed(),
@@ -100,7 +104,10 @@ export class ClusterOverviewComponent {
       next: (result) => {
         this.testing.set(false);
         if (result.success) {
-          this.toasts.success('Connected', `${result.brokerCount} brokers · ${result.durationMs}ms`);
+          this.toasts.success(
+            'Connected',
+            `${result.brokerCount} brokers · ${result.durationMs}ms`,
+          );
           this.refresh();
         } else {
           this.toasts.error('Connection failed', result.message);

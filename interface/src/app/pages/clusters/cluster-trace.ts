@@ -15,8 +15,10 @@ export function logged<T>(label: string, request: Observable<T>): Observable<T> 
   console.info(PREFIX + label);
   return request.pipe(
     tap({
-      next: (answer) => console.info(`${PREFIX}${label} ok ${Date.now() - started}ms → ${preview(answer)}`),
-      error: (error: unknown) => console.warn(`${PREFIX}${label} failed ${Date.now() - started}ms: ${failureReason(error)}`),
+      next: (answer) =>
+        console.info(`${PREFIX}${label} ok ${Date.now() - started}ms → ${preview(answer)}`),
+      error: (error: unknown) =>
+        console.warn(`${PREFIX}${label} failed ${Date.now() - started}ms: ${failureReason(error)}`),
     }),
   );
 }
@@ -24,7 +26,9 @@ export function logged<T>(label: string, request: Observable<T>): Observable<T> 
 /** The answer as text, cut after 300 characters so one large answer cannot flood the console. */
 export function preview(answer: unknown): string {
   const text = typeof answer === 'string' ? answer : serialised(answer);
-  return text.length <= PREVIEW_LIMIT ? text : `${text.slice(0, PREVIEW_LIMIT)}… (${text.length} chars)`;
+  return text.length <= PREVIEW_LIMIT
+    ? text
+    : `${text.slice(0, PREVIEW_LIMIT)}… (${text.length} chars)`;
 }
 
 /** The agent's own message when its error body has one, else what the failure says of itself. */

@@ -4,8 +4,18 @@ export type SecurityProtocol = 'PLAINTEXT' | 'SSL' | 'SASL_PLAINTEXT' | 'SASL_SS
 export type SaslMechanism = 'PLAIN' | 'SCRAM_SHA_256' | 'SCRAM_SHA_512' | 'OAUTHBEARER';
 
 /** In the order the form offers them; the code is also the display text. */
-export const protocols: readonly SecurityProtocol[] = ['PLAINTEXT', 'SSL', 'SASL_PLAINTEXT', 'SASL_SSL'];
-export const mechanisms: readonly SaslMechanism[] = ['PLAIN', 'SCRAM_SHA_256', 'SCRAM_SHA_512', 'OAUTHBEARER'];
+export const protocols: readonly SecurityProtocol[] = [
+  'PLAINTEXT',
+  'SSL',
+  'SASL_PLAINTEXT',
+  'SASL_SSL',
+];
+export const mechanisms: readonly SaslMechanism[] = [
+  'PLAIN',
+  'SCRAM_SHA_256',
+  'SCRAM_SHA_512',
+  'OAUTHBEARER',
+];
 
 export const mechanismLabels: Record<SaslMechanism, string> = {
   PLAIN: 'PLAIN',

@@ -109,22 +109,44 @@ describe('ClusterService', () => {
     expect(received).toHaveBeenCalledWith(answer);
     expect(info.mock.calls.map((call: unknown[]) => call[0])).toEqual([
       '[orvek/cluster] test connection (pre-save) b1:9092 (PLAINTEXT)',
-      expect.stringMatching(/^\[orvek\/cluster\] test connection \(pre-save\) b1:9092 \(PLAINTEXT\) ok \d+ms → \{"success":false,/),
+      expect.stringMatching(
+        /^\[orvek\/cluster\] test connection \(pre-save\) b1:9092 \(PLAINTEXT\) ok \d+ms → \{"success":false,/,
+      ),
     ]);
     expect(warn).not.toHaveBeenCalled();
   });
 
   it.each([
-    { case: 'a body with a message', body: { message: 'Cluster not found', error: 'Not Found' }, reason: 'Cluster not found' },
-    { case: 'a body with an empty message', body: { message: '', error: 'Not Found' }, reason: `Http failure response for ${API}/c-9/test-connection: 404 Not Found` },
-    { case: 'a body without message', body: { error: 'Not Found' }, reason: `Http failure response for ${API}/c-9/test-connection: 404 Not Found` },
-    { case: 'no body', body: null, reason: `Http failure response for ${API}/c-9/test-connection: 404 Not Found` },
+    {
+      case: 'a body with a message',
+      body: { message: 'Cluster not found', error: 'Not Found' },
+      reason: 'Cluster not found',
+    },
+    {
+      case: 'a body with an empty message',
+      body: { message: '', error: 'Not Found' },
+      reason: `Http failure response for ${API}/c-9/test-connection: 404 Not Found`,
+    },
+    {
+      case: 'a body without message',
+      body: { error: 'Not Found' },
+      reason: `Http failure response for ${API}/c-9/test-connection: 404 Not Found`,
+    },
+    {
+      case: 'no body',
+      body: null,
+      reason: `Http failure response for ${API}/c-9/test-connection: 404 Not Found`,
+    },
   ])('traces a failure with $case as a warning and passes the failure on', ({ body, reason }) => {
     const failed = vi.fn();
     service.testExisting('c-9').subscribe({ error: failed });
-    backend.expectOne(`${API}/c-9/test-connection`).flush(body, { status: 404, statusText: 'Not Found' });
+    backend
+      .expectOne(`${API}/c-9/test-connection`)
+      .flush(body, { status: 404, statusText: 'Not Found' });
     expect(failed).toHaveBeenCalledWith(expect.objectContaining({ status: 404 }));
-    expect(warn.mock.calls).toEqual([[expect.stringMatching(/^\[orvek\/cluster\] test connection cluster=c-9 failed \d+ms: /)]]);
+    expect(warn.mock.calls).toEqual([
+      [expect.stringMatching(/^\[orvek\/cluster\] test connection cluster=c-9 failed \d+ms: /)],
+    ]);
     expect(warn.mock.calls[0][0]).toMatch(new RegExp(`failed \\d+ms: ${escape(reason)}$`));
   });
 });
@@ -134,15 +156,27 @@ describe('trace preview', () => {
   const answerOfJsonLength = (length: number) => ({ v: 'x'.repeat(length - 8) });
 
   it.each([
-    { case: 'a text answer of 300 characters, whole', answer: 'y'.repeat(300), shown: 'y'.repeat(300) },
+    {
+      case: 'a text answer of 300 characters, whole',
+      answer: 'y'.repeat(300),
+      shown: 'y'.repeat(300),
+    },
     { case: 'a text answer unchanged, not quoted', answer: 'plain', shown: 'plain' },
-    { case: 'JSON of exactly 300 characters, whole', answer: answerOfJsonLength(300), shown: JSON.stringify(answerOfJsonLength(300)) },
+    {
+      case: 'JSON of exactly 300 characters, whole',
+      answer: answerOfJsonLength(300),
+      shown: JSON.stringify(answerOfJsonLength(300)),
+    },
     {
       case: 'JSON of 301 characters, cut after 300',
       answer: answerOfJsonLength(301),
       shown: `${JSON.stringify(answerOfJsonLength(301)).slice(0, 300)}… (301 chars)`,
     },
-    { case: 'an object as compact JSON', answer: { a: 1, b: [true, null] }, shown: '{"a":1,"b":[true,null]}' },
+    {
+      case: 'an object as compact JSON',
+      answer: { a: 1, b: [true, null] },
+      shown: '{"a":1,"b":[true,null]}',
+    },
     { case: 'nothing as its plain text form', answer: undefined, shown: 'undefined' },
   ])('shows $case', ({ answer, shown }) => {
     expect(preview(answer)).toBe(shown);

@@ -1,7 +1,12 @@
 import { ConfigEntry } from './cluster.models';
 
 /** Entries whose key contains the filter text, ignoring letter case and blanks around the text. */
-export function filterConfigs(configs: readonly ConfigEntry[], filter: string): readonly ConfigEntry[] {
+export function filterConfigs(
+  configs: readonly ConfigEntry[],
+  filter: string,
+): readonly ConfigEntry[] {
   const wanted = filter.trim().toLowerCase();
-  return wanted === '' ? configs : configs.filter((entry) => entry.name.toLowerCase().includes(wanted));
+  return wanted === ''
+    ? configs
+    : configs.filter((entry) => entry.name.toLowerCase().includes(wanted));
 }
