@@ -6,6 +6,7 @@ export function agentMessage(error: unknown): string | null {
     return null;
   }
   const body: unknown = error.error;
-  const message = body !== null && typeof body === 'object' ? (body as Record<string, unknown>)['message'] : null;
+  const message =
+    body !== null && typeof body === 'object' ? (body as Record<string, unknown>)['message'] : null;
   return typeof message === 'string' && message !== '' ? message : null;
 }
