@@ -104,7 +104,7 @@ describe('interface foundation', () => {
 
     await field.fill(`  ${harness.agentOrigin}/ `);
     await page.getByRole('button', { name: 'Connect' }).click();
-    await page.getByRole('heading', { name: 'Dashboard' }).waitFor();
+    await page.getByRole('heading', { name: 'Clusters', exact: true }).waitFor();
     assert.equal(
       await page.evaluate(() => localStorage.getItem('orvek.backendUrl')),
       harness.agentOrigin,
@@ -242,7 +242,7 @@ describe('interface foundation', () => {
     assert.ok((await main.evaluate((element) => element.scrollTop)) > 0, 'the page overflows');
     await page.evaluate(() => (location.hash = '#/somewhere-else'));
     await page.waitForFunction(() => document.querySelector('main').scrollTop === 0);
-    assert.match(page.url(), /#\/dashboard$/);
+    assert.match(page.url(), /#\/clusters$/);
     await context.close();
   });
 
