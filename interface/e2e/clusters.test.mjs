@@ -402,6 +402,7 @@ describe('cluster pages', () => {
 
   it("keeps the dialog open with the agent's message when a save is refused", async () => {
     const { page, context } = await harness.openApp({ route: 'clusters' });
+    const trace = traceOf(page);
     await page.getByRole('button', { name: 'Add cluster' }).first().click();
     const dialog = page.getByRole('dialog');
     await fillClusterForm(dialog, {
@@ -418,6 +419,15 @@ describe('cluster pages', () => {
     );
     assert.equal(await dialog.getByRole('button', { name: 'Add cluster' }).isEnabled(), true);
     assert.equal(await dialog.getByLabel('Bootstrap servers').inputValue(), 'not a host list');
+    assert.deepEqual(trace[0], [
+      'info',
+      '[orvek/cluster] add cluster "Broken" (not a host list, PLAINTEXT)',
+    ]);
+    assert.equal(trace[1][0], 'warning');
+    assert.match(
+      trace[1][1],
+      /^\[orvek\/cluster\] add cluster "Broken" \(not a host list, PLAINTEXT\) failed \d+ms: bootstrapServers must be/,
+    );
     await shot(page, 'cluster-form-error');
     await context.close();
   });

@@ -39,10 +39,10 @@ import { ClusterOverview } from './cluster.models';
       <table class="mt-4 w-full text-[12px]" aria-label="Brokers">
         <thead class="text-left text-[11px] text-muted">
           <tr class="border-b">
-            <th class="py-1.5 pr-4 font-medium">ID</th>
-            <th class="py-1.5 pr-4 font-medium">Host</th>
-            <th class="py-1.5 pr-4 text-right font-medium">Port</th>
-            <th class="py-1.5 pr-4 font-medium">Rack</th>
+            <th class="w-16 py-1.5 pr-4 font-medium">ID</th>
+            <th class="w-[40%] py-1.5 pr-4 font-medium">Host</th>
+            <th class="w-20 py-1.5 pr-4 text-right font-medium">Port</th>
+            <th class="py-1.5 pr-4 pl-4 font-medium">Rack</th>
             <th class="py-1.5"></th>
           </tr>
         </thead>
@@ -52,7 +52,7 @@ import { ClusterOverview } from './cluster.models';
               <td class="py-2 pr-4">{{ broker.id }}</td>
               <td class="py-2 pr-4 break-all">{{ broker.host }}</td>
               <td class="py-2 pr-4 text-right text-muted">{{ broker.port }}</td>
-              <td class="py-2 pr-4 text-muted">{{ broker.rack || '—' }}</td>
+              <td class="py-2 pr-4 pl-4 text-muted">{{ broker.rack || '—' }}</td>
               <td class="py-2 text-right">
                 @if (broker.controller) {
                   <span class="badge badge-accent">controller</span>
@@ -68,9 +68,9 @@ import { ClusterOverview } from './cluster.models';
         <table class="mt-2 w-full text-[12px]" aria-label="Controllers">
           <thead class="text-left text-[11px] text-muted">
             <tr class="border-b">
-              <th class="py-1.5 pr-4 font-medium">ID</th>
-              <th class="py-1.5 pr-4 font-medium">Host</th>
-              <th class="py-1.5 pr-4 text-right font-medium">Port</th>
+              <th class="w-16 py-1.5 pr-4 font-medium">ID</th>
+              <th class="w-[40%] py-1.5 pr-4 font-medium">Host</th>
+              <th class="w-20 py-1.5 pr-4 text-right font-medium">Port</th>
               <th class="py-1.5"></th>
             </tr>
           </thead>
