@@ -80,6 +80,14 @@ class ExposureTest {
         assertNull(reply.header("Access-Control-Allow-Credentials"));
     }
 
+    /** The interface shows the agent's message of a failure, so error answers carry CORS too. */
+    @Test
+    void allowedOriginCanReadErrorAnswers() {
+        Reply reply = agent.send(agent.request("/api/v1/clusters/unknown").header("Origin", TestAgent.DEV_ORIGIN).GET());
+        assertEquals(404, reply.status());
+        assertEquals(TestAgent.DEV_ORIGIN, reply.header("Access-Control-Allow-Origin"));
+    }
+
     @Test
     void allowedPreflightNamesMethodsAndContentType() {
         Reply reply = agent.send(preflight(TestAgent.DEV_ORIGIN, "PUT"));
