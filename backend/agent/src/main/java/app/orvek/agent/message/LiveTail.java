@@ -4,8 +4,6 @@ import app.orvek.agent.kafka.Deadline;
 import io.javalin.http.sse.SseClient;
 import java.time.Duration;
 import java.util.Set;
-import java.util.concurrent.ArrayBlockingQueue;
-import java.util.concurrent.BlockingQueue;
 import java.util.concurrent.CountDownLatch;
 import java.util.concurrent.TimeUnit;
 import org.apache.kafka.clients.consumer.Consumer;
@@ -23,7 +21,6 @@ import org.slf4j.LoggerFactory;
 final class LiveTail {
     private static final Logger LOG = LoggerFactory.getLogger(LiveTail.class);
 
-    static final int BUFFER_RECORDS = 1_000;
     static final Duration KEEP_ALIVE = Duration.ofSeconds(2);
     /** How often the reader asks the cluster for the end offsets, to notice a cluster that is gone. */
     static final Duration LIVENESS_CHECK = Duration.ofSeconds(5);
@@ -32,7 +29,7 @@ final class LiveTail {
     private static final Duration START_TIMEOUT = Duration.ofSeconds(15);
 
     private final TailTarget target;
-    private final BlockingQueue<MessageRecord> buffer = new ArrayBlockingQueue<>(BUFFER_RECORDS);
+    private final TailBuffer buffer = new TailBuffer();
     private final CountDownLatch started = new CountDownLatch(1);
     private final Thread reader;
     private final Thread writer;
@@ -81,7 +78,7 @@ final class LiveTail {
             client.sendComment("tailing " + target.topic());
             long quietSince = System.nanoTime();
             while (!client.terminated() && !overflowed && !ended) {
-                MessageRecord record = buffer.poll(WRITE_SLICE.toMillis(), TimeUnit.MILLISECONDS);
+                MessageRecord record = buffer.poll(WRITE_SLICE);
                 if (record != null) {
                     client.sendData(record);
                     quietSince = System.nanoTime();
@@ -130,6 +127,8 @@ final class LiveTail {
                 for (ConsumerRecord<byte[], byte[]> record : c.poll(POLL)) {
                     if (!buffer.offer(MessageRecord.of(record))) {
                         overflowed = true;
+                        // The writer may be blocked on a client that stopped reading; this frees it.
+                        writer.interrupt();
                         LOG.info("Live tail of {} dropped: the client did not keep up", target.topic());
                         return;
                     }

@@ -11,9 +11,19 @@ import app.orvek.agent.TestAgent;
 import app.orvek.agent.TestAgent.Reply;
 import app.orvek.agent.http.Json;
 import com.fasterxml.jackson.databind.JsonNode;
+import java.io.IOException;
+import java.io.InputStream;
+import java.net.InetSocketAddress;
+import java.net.Socket;
+import java.nio.charset.StandardCharsets;
 import java.time.Duration;
 import java.util.List;
 import java.util.Map;
+import java.util.Properties;
+import org.apache.kafka.clients.producer.KafkaProducer;
+import org.apache.kafka.clients.producer.ProducerConfig;
+import org.apache.kafka.clients.producer.ProducerRecord;
+import org.apache.kafka.common.serialization.StringSerializer;
 import org.junit.jupiter.api.AfterEach;
 import org.junit.jupiter.api.BeforeEach;
 import org.junit.jupiter.api.Test;
@@ -138,6 +148,42 @@ class LiveTailTest {
             }
         } finally {
             second.close();
+        }
+    }
+
+    @Test
+    void clientThatStopsReadingIsDropped() throws Exception {
+        try (Socket socket = new Socket()) {
+            // A small window so that the client's side fills up soon.
+            socket.setReceiveBufferSize(16 * 1024);
+            socket.connect(new InetSocketAddress("127.0.0.1", agent.port()));
+            socket.getOutputStream().write(("GET " + topic.messages() + "/stream HTTP/1.1\r\nHost: 127.0.0.1:" + agent.port()
+                    + "\r\nAccept: text/event-stream\r\n\r\n").getBytes(StandardCharsets.US_ASCII));
+            awaitText(socket.getInputStream(), ": tailing");
+            List<Thread> threads = tailThreads(topic.name, 2);
+
+            Properties p = new Properties();
+            p.put(ProducerConfig.BOOTSTRAP_SERVERS_CONFIG, Sandbox.plaintext());
+            String value = "v".repeat(60_000);
+            try (KafkaProducer<String, String> producer = new KafkaProducer<>(p, new StringSerializer(), new StringSerializer())) {
+                // Far more than the tail's buffer and the socket buffers hold together.
+                for (int i = 0; i < 400; i++) {
+                    producer.send(new ProducerRecord<>(topic.name, 0, null, value));
+                }
+                producer.flush();
+            }
+            awaitEnd(threads);
+        }
+    }
+
+    private static void awaitText(InputStream in, String text) throws IOException {
+        StringBuilder seen = new StringBuilder();
+        while (seen.indexOf(text) < 0) {
+            int b = in.read();
+            if (b < 0) {
+                throw new AssertionError("stream ended before " + text + ": " + seen);
+            }
+            seen.append((char) b);
         }
     }
 
