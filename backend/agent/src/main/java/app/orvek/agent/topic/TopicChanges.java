@@ -11,7 +11,6 @@ import app.orvek.agent.store.Registration;
 import app.orvek.agent.topic.TopicRequests.CreateTopicRequest;
 import app.orvek.agent.topic.TopicRequests.TopicConfigResult;
 import app.orvek.agent.topic.TopicRequests.TopicConfigUpdate;
-import java.time.Duration;
 import java.util.ArrayList;
 import java.util.Collection;
 import java.util.LinkedHashMap;
@@ -36,9 +35,6 @@ import org.apache.kafka.common.config.ConfigResource;
 
 /** Changing topics: create, delete, reconfigure, add partitions, clone and rename. */
 public final class TopicChanges {
-    private static final Duration SETTLE_WAIT = Duration.ofSeconds(3);
-    private static final Duration SETTLE_POLL = Duration.ofMillis(50);
-
     private final ClusterStore store;
     private final AdminClients admins;
 
@@ -100,6 +96,7 @@ public final class TopicChanges {
             ConfigResource resource = new ConfigResource(ConfigResource.Type.TOPIC, name);
             onTopic(name, () -> s.deadline().await(s.admin()
                     .incrementalAlterConfigs(Map.of(resource, ops), s.deadline().limit(new AlterConfigsOptions())).all()));
+            Settling.await(s.deadline(), () -> configShows(s, resource, set, reset));
         }
         return new TopicConfigResult(name, set, List.copyOf(reset));
     }
@@ -115,6 +112,7 @@ public final class TopicChanges {
         }
         onTopic(name, () -> s.deadline().await(s.admin().createPartitions(
                 Map.of(name, NewPartitions.increaseTo(total)), s.deadline().limit(new CreatePartitionsOptions())).all()));
+        Settling.await(s.deadline(), () -> TopicLookup.describe(s.admin(), name, s.deadline()).partitions().size() >= total);
         return new TopicSummary(name, topic.isInternal(), total, TopicLookup.replicationFactor(topic));
     }
 
@@ -161,30 +159,28 @@ public final class TopicChanges {
 
     private static void createTopic(Session s, NewTopic topic) {
         s.deadline().await(s.admin().createTopics(List.of(topic), s.deadline().limit(new CreateTopicsOptions())).all());
-        awaitSettled(s, topic.name(), true);
+        Settling.await(s.deadline(), () -> listed(s, topic.name()));
     }
 
-    /**
-     * Brokers learn of a new or deleted topic a moment after the controller commits it; waiting
-     * briefly for that means a list read right after the change already shows it.
-     */
-    private static void awaitSettled(Session s, String name, boolean present) {
-        long end = System.nanoTime() + Math.min(SETTLE_WAIT.toNanos(), s.deadline().remaining().toNanos() / 2);
-        while (System.nanoTime() < end) {
-            try {
-                Set<String> names = s.deadline().await(s.admin().listTopics(
-                        s.deadline().limit(new ListTopicsOptions().listInternal(true))).names());
-                if (names.contains(name) == present) {
-                    return;
-                }
-                Thread.sleep(SETTLE_POLL.toMillis());
-            } catch (AgentException e) {
-                return;
-            } catch (InterruptedException e) {
-                Thread.currentThread().interrupt();
-                return;
-            }
-        }
+    /** True once the broker describes the topic with the values set and the reset keys back on defaults. */
+    private static boolean configShows(Session s, ConfigResource resource, Map<String, String> set, List<String> reset) {
+        Config config = s.deadline().await(s.admin()
+                .describeConfigs(List.of(resource), s.deadline().limit(new DescribeConfigsOptions())).values().get(resource));
+        boolean setShown = set.entrySet().stream().allMatch(e -> {
+            ConfigEntry entry = config.get(e.getKey());
+            return entry != null && (entry.isSensitive() || e.getValue().equals(entry.value()));
+        });
+        boolean resetShown = reset.stream().allMatch(key -> {
+            ConfigEntry entry = config.get(key);
+            return entry == null || !TopicQueries.isOverride(entry);
+        });
+        return setShown && resetShown;
+    }
+
+    private static boolean listed(Session s, String name) {
+        Set<String> names = s.deadline().await(s.admin().listTopics(
+                s.deadline().limit(new ListTopicsOptions().listInternal(true))).names());
+        return names.contains(name);
     }
 
     private static void deleteTopic(Session s, String name) {
@@ -193,7 +189,7 @@ public final class TopicChanges {
         }
         onTopic(name, () -> s.deadline().await(s.admin()
                 .deleteTopics(List.of(name), s.deadline().limit(new DeleteTopicsOptions())).all()));
-        awaitSettled(s, name, false);
+        Settling.await(s.deadline(), () -> !listed(s, name));
     }
 
     /** Runs a call on a named topic; Kafka's "unknown topic" becomes a 404 naming it. */
