@@ -32,7 +32,7 @@ final class LiveTails implements AutoCloseable {
         Registration registration = store.get(clusterId);
         Deadline deadline = Deadline.forCluster(registration.bootstrapServers());
         return new TailTarget(registration, topic, TopicPartitions.chosen(
-                TopicLookup.describe(admins.admin(registration), topic, deadline), partition));
+                TopicLookup.describe(admins.admin(registration, deadline), topic, deadline), partition));
     }
 
     /** Starts one stream on threads of its own; returns at once. */

@@ -43,7 +43,7 @@ final class MessageBrowser {
         Registration registration = store.get(clusterId);
         Deadline deadline = Deadline.forCluster(registration.bootstrapServers());
         List<TopicPartition> partitions = TopicPartitions.chosen(
-                TopicLookup.describe(admins.admin(registration), topic, deadline), query.partition());
+                TopicLookup.describe(admins.admin(registration, deadline), topic, deadline), query.partition());
         try (ReaderPool.Lease lease = readers.borrow(registration, deadline)) {
             BrowseResult result = browse(lease.consumer(), partitions, query, deadline);
             lease.reusable();

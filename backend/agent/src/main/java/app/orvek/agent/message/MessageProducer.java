@@ -42,7 +42,7 @@ final class MessageProducer {
         Registration registration = store.get(clusterId);
         Deadline deadline = Deadline.forCluster(registration.bootstrapServers());
         // Kafka waits for a missing topic or partition to appear until its own time limit; look first.
-        TopicDescription description = TopicLookup.describe(admins.admin(registration), topic, deadline);
+        TopicDescription description = TopicLookup.describe(admins.admin(registration, deadline), topic, deadline);
         if (request.partition() != null) {
             TopicPartitions.chosen(description, request.partition());
         }
