@@ -116,6 +116,15 @@ class ConnectionTest {
         assertSuccess(agent.post("/api/v1/clusters/" + id + "/test-connection", Map.of()));
     }
 
+    /** The form never shows stored credentials again and sends null for them when editing. */
+    @Test
+    void credentialsSentAsNullOnUpdateKeepWorking() {
+        String id = agent.register(Sandbox.saslCluster("kept", "SCRAM_SHA_256", Sandbox.SCRAM_USER, Sandbox.SCRAM_PASSWORD));
+        Reply updated = agent.put("/api/v1/clusters/" + id, Sandbox.saslCluster("renamed", "SCRAM_SHA_256", null, null));
+        assertEquals(200, updated.status(), updated.text());
+        assertSuccess(agent.post("/api/v1/clusters/" + id + "/test-connection", Map.of()));
+    }
+
     @Test
     void unsavedTestNeedsNoName() {
         Map<String, Object> registration = Sandbox.plaintextCluster(null);
