@@ -5,6 +5,7 @@ import app.orvek.agent.cluster.ClusterOverview.BrokerInfo;
 import app.orvek.agent.cluster.ClusterOverview.ControllerInfo;
 import app.orvek.agent.error.AgentException;
 import app.orvek.agent.error.ClusterTimeout;
+import app.orvek.agent.error.Forbidden;
 import app.orvek.agent.kafka.AdminClients;
 import app.orvek.agent.kafka.ConfigEntries;
 import app.orvek.agent.kafka.Deadline;
@@ -142,8 +143,15 @@ public final class ClusterInspector {
         }
         int brokerId = nodes.stream().anyMatch(n -> controllerId != null && n.id() == controllerId) ? controllerId : nodes.get(0).id();
         ConfigResource resource = new ConfigResource(ConfigResource.Type.BROKER, Integer.toString(brokerId));
-        Config config = deadline.await(admin.describeConfigs(List.of(resource), deadline.limit(new DescribeConfigsOptions()))
-                .values().get(resource));
+        Config config;
+        try {
+            config = deadline.await(admin.describeConfigs(List.of(resource), deadline.limit(new DescribeConfigsOptions()))
+                    .values().get(resource));
+        } catch (Forbidden e) {
+            // A user allowed to see the cluster but not its configuration still gets the rest of the overview.
+            LOG.info("Broker configuration not readable: {}", e.getMessage());
+            return List.of();
+        }
         return ConfigEntries.of(config, e -> e.source() != org.apache.kafka.clients.admin.ConfigEntry.ConfigSource.DEFAULT_CONFIG);
     }
 
