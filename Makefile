@@ -7,7 +7,7 @@ AGENT_JAR := backend/agent/build/libs/orvek-agent.jar
 INTERFACE_DIST := interface/dist/orvek/browser
 NODE_MODULES := interface/node_modules/.package-lock.json
 
-.PHONY: deps host agent interface build run test bench sandbox-start sandbox-stop clean
+.PHONY: deps host agent interface build run test soak bench sandbox-start sandbox-stop clean
 
 deps:
 	@scripts/install-deps.sh
@@ -40,6 +40,10 @@ run: build sandbox-start
 
 test: build
 	scripts/run-tests.sh
+
+# The long fault and load tests (minutes each), kept out of `make test`.
+soak: agent sandbox-start
+	ORVEK_AGENT_JAR="$(abspath $(AGENT_JAR))" mvn -B -q -f tests/agent-faults/pom.xml verify -Psoak
 
 bench: build
 	scripts/bench/run.sh

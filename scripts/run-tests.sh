@@ -35,6 +35,7 @@ suite() {
 suite sandbox java -cp "build/sandbox/libs/*" scripts/sandbox/SandboxCheck.java build/sandbox/ssl/client.truststore.p12
 [ -f build/host/CTestTestfile.cmake ] && suite host ctest --test-dir build/host --output-on-failure
 [ -f backend/agent/pom.xml ] && suite agent mvn -B -q -f backend/agent/pom.xml verify
+[ -f tests/agent-faults/pom.xml ] && suite agent-faults mvn -B -q -f tests/agent-faults/pom.xml verify
 if [ -f interface/package.json ]; then
   suite interface-unit npm --prefix interface test
   suite interface-e2e npm --prefix interface run e2e

@@ -1,0 +1,175 @@
+package app.orvek.bench;
+
+import app.orvek.harness.AgentClient;
+import app.orvek.harness.AgentProcess;
+import app.orvek.harness.EventStream;
+import java.nio.charset.StandardCharsets;
+import java.util.ArrayList;
+import java.util.Collections;
+import java.util.List;
+import java.util.Map;
+import java.util.concurrent.atomic.AtomicBoolean;
+import java.util.concurrent.atomic.AtomicLong;
+import java.util.function.IntConsumer;
+import org.apache.kafka.clients.admin.Admin;
+import org.apache.kafka.clients.admin.NewTopic;
+import org.apache.kafka.clients.producer.KafkaProducer;
+import org.apache.kafka.clients.producer.ProducerRecord;
+
+/**
+ * The live tail: produce-to-event latency at 1,000 records/s, then rising rates for 30 s each
+ * until one stream no longer keeps up (its backlog or the agent's heap grows).
+ */
+final class TailBench {
+    static final String TOPIC = "bench-tail";
+    private static final int LATENCY_RATE = 1_000;
+    private static final int LATENCY_SECONDS = 10;
+    private static final int[] RATES = {20_000, 40_000, 80_000};
+    private static final int RATE_SECONDS = 30;
+    private static final double HEAP_GROWTH_MB = 32;
+
+    static void run(AgentProcess agent, String clusterId, BenchData data, Figures figures) throws Exception {
+        try (Admin admin = data.admin()) {
+            BenchData.createIfMissing(admin, List.of(new NewTopic(TOPIC, 3, (short) 1)
+                    .configs(Map.of("retention.ms", "600000"))));
+        }
+        String path = "/api/v1/clusters/" + clusterId + "/topics/" + TOPIC + "/messages/stream";
+        AgentClient.Reply probe = agent.client.get("/api/v1/clusters/" + clusterId + "/topics/" + TOPIC + "/messages?limit=1");
+        if (probe.status() == 404 && probe.body().contains("No endpoint")) {
+            figures.missing("5. Live tail latency at 1,000 records/s", "p50 ≤ 20 ms", "this agent has no message endpoints");
+            figures.missing("5. Live tail, highest rate one stream sustains 30 s", "≥ 20,000/s", "this agent has no message endpoints");
+            return;
+        }
+        latency(agent, path, data, figures);
+        highestRate(agent, path, data, figures);
+    }
+
+    private static void latency(AgentProcess agent, String path, BenchData data, Figures figures) throws Exception {
+        List<Double> millis = Collections.synchronizedList(new ArrayList<>());
+        try (EventStream stream = EventStream.open(agent.client.port, path);
+             KafkaProducer<byte[], byte[]> producer = data.producer(0)) {
+            awaitFlowing(stream, producer);
+            AtomicBoolean done = new AtomicBoolean();
+            Thread reader = new Thread(() -> {
+                try {
+                    while (!done.get()) {
+                        String event = stream.nextData(2_000);
+                        if (event == null) {
+                            return;
+                        }
+                        if (!event.equals(EventStream.TIMED_OUT)) {
+                            long now = System.nanoTime();
+                            String value = AgentClient.JSON.readTree(event).path("value").asText("");
+                            if (value.startsWith("t=")) {
+                                millis.add((now - Long.parseLong(value.substring(2, value.indexOf(';')))) / 1e6);
+                            }
+                        }
+                    }
+                } catch (Exception e) {
+                    // The stream closed at the end.
+                }
+            });
+            reader.start();
+            paced(LATENCY_RATE, LATENCY_SECONDS, () -> producer.send(new ProducerRecord<>(TOPIC, null,
+                    ("t=" + System.nanoTime() + ";" + "x".repeat(180)).getBytes(StandardCharsets.UTF_8))), null);
+            Thread.sleep(1_000);
+            done.set(true);
+            reader.join(5_000);
+        }
+        Stats stats = Stats.of(millis);
+        figures.add("5. Live tail latency at 1,000 records/s", "p50 " + Stats.ms(stats.p50()) + " · p99 " + Stats.ms(stats.p99()),
+                "p50 ≤ 20 ms", String.format("%,d of %,d records seen", stats.count(), LATENCY_RATE * LATENCY_SECONDS));
+    }
+
+    private static void highestRate(AgentProcess agent, String path, BenchData data, Figures figures) throws Exception {
+        int sustained = 0;
+        String detail = "";
+        for (int rate : RATES) {
+            double heapBefore = agent.heapAfterGcMb();
+            AtomicLong received = new AtomicLong();
+            AtomicLong sent = new AtomicLong();
+            AtomicBoolean ended = new AtomicBoolean();
+            long[] backlog = new long[RATE_SECONDS];
+            try (EventStream stream = EventStream.open(agent.client.port, path);
+                 KafkaProducer<byte[], byte[]> producer = data.producer(5)) {
+                awaitFlowing(stream, producer);
+                Thread reader = new Thread(() -> {
+                    try {
+                        for (String event = stream.nextData(5_000); event != null; event = stream.nextData(5_000)) {
+                            if (!event.equals(EventStream.TIMED_OUT)) {
+                                received.incrementAndGet();
+                            }
+                        }
+                        ended.set(true);
+                    } catch (Exception e) {
+                        ended.set(true);
+                    }
+                });
+                reader.setDaemon(true);
+                reader.start();
+                byte[] value = BenchData.value(0);
+                long base = received.get();
+                paced(rate, RATE_SECONDS, () -> {
+                    producer.send(new ProducerRecord<>(TOPIC, null, value));
+                    sent.incrementAndGet();
+                }, second -> backlog[second] = sent.get() - (received.get() - base));
+                Thread.sleep(1_000);
+                long finalBacklog = sent.get() - (received.get() - base);
+                double heapAfter = agent.heapAfterGcMb();
+                boolean kept = !ended.get() && finalBacklog <= rate && heapAfter - heapBefore <= HEAP_GROWTH_MB
+                        && backlog[RATE_SECONDS - 1] <= backlog[RATE_SECONDS / 2] + rate / 2;
+                String line = String.format("%,d/s: backlog %,d after 30 s, heap %+.0f MB%s", rate, finalBacklog,
+                        heapAfter - heapBefore, ended.get() ? ", stream ended" : "");
+                System.out.println("live tail " + line);
+                if (!kept) {
+                    detail = "fell behind at " + line;
+                    break;
+                }
+                sustained = rate;
+                detail = "kept up at " + line;
+            }
+        }
+        figures.add("5. Live tail, highest rate one stream sustains 30 s",
+                sustained == 0 ? "below 20,000/s" : String.format("≥ %,d/s", sustained), "≥ 20,000/s", detail);
+    }
+
+    /** Produces until the stream delivers, so the figures start with the tail's reader in place. */
+    private static void awaitFlowing(EventStream stream, KafkaProducer<byte[], byte[]> producer) throws Exception {
+        for (int attempt = 0; attempt < 60; attempt++) {
+            producer.send(new ProducerRecord<>(TOPIC, null, "warm-up".getBytes(StandardCharsets.UTF_8))).get();
+            String event = stream.nextData(500);
+            if (event == null) {
+                throw new IllegalStateException("the agent ended the stream");
+            }
+            if (!event.equals(EventStream.TIMED_OUT)) {
+                for (String rest = stream.nextData(300); rest != null && !rest.equals(EventStream.TIMED_OUT);
+                     rest = stream.nextData(300)) {
+                    // drains the rest of the warm-up
+                }
+                return;
+            }
+        }
+        throw new IllegalStateException("the live tail delivered nothing within 30 s");
+    }
+
+    /** Calls {@code send} {@code rate} times a second for {@code seconds}, in 10 ms slices. */
+    private static void paced(int rate, int seconds, Runnable send, IntConsumer everySecond)
+            throws InterruptedException {
+        int slicesPerSecond = 100;
+        long start = System.nanoTime();
+        long done = 0;
+        for (int slice = 1; slice <= seconds * slicesPerSecond; slice++) {
+            long target = (long) rate * slice / slicesPerSecond;
+            for (; done < target; done++) {
+                send.run();
+            }
+            if (everySecond != null && slice % slicesPerSecond == 0) {
+                everySecond.accept(slice / slicesPerSecond - 1);
+            }
+            long sleepNanos = start + slice * 10_000_000L - System.nanoTime();
+            if (sleepNanos > 0) {
+                Thread.sleep(sleepNanos / 1_000_000, (int) (sleepNanos % 1_000_000));
+            }
+        }
+    }
+}

@@ -1,0 +1,77 @@
+package app.orvek.harness;
+
+import java.io.IOException;
+import java.nio.file.DirectoryStream;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.util.HashSet;
+import java.util.List;
+import java.util.Set;
+
+/** What the kernel says about a process: memory, threads and open TCP connections. */
+public final class ProcessProbe {
+    private static final String ESTABLISHED = "01";
+
+    private final long pid;
+
+    public ProcessProbe(long pid) {
+        this.pid = pid;
+    }
+
+    /** Resident set size in MiB. */
+    public double residentMb() throws IOException {
+        return statusField("VmRSS:") / 1024.0;
+    }
+
+    public int threads() throws IOException {
+        return (int) statusField("Threads:");
+    }
+
+    /** Established TCP connections of the process to the given port on any host (its Kafka clients' sockets). */
+    public int connectionsTo(int remotePort) throws IOException {
+        Set<String> inodes = socketInodes();
+        int count = 0;
+        for (String table : List.of("tcp", "tcp6")) {
+            Path file = Path.of("/proc", Long.toString(pid), "net", table);
+            if (!Files.exists(file)) {
+                continue;
+            }
+            List<String> lines = Files.readAllLines(file);
+            for (String line : lines.subList(1, lines.size())) {
+                String[] f = line.trim().split("\\s+");
+                String remote = f[2];
+                int port = Integer.parseInt(remote.substring(remote.indexOf(':') + 1), 16);
+                if (port == remotePort && f[3].equals(ESTABLISHED) && inodes.contains(f[9])) {
+                    count++;
+                }
+            }
+        }
+        return count;
+    }
+
+    private Set<String> socketInodes() throws IOException {
+        Set<String> inodes = new HashSet<>();
+        try (DirectoryStream<Path> fds = Files.newDirectoryStream(Path.of("/proc", Long.toString(pid), "fd"))) {
+            for (Path fd : fds) {
+                try {
+                    String target = Files.readSymbolicLink(fd).toString();
+                    if (target.startsWith("socket:[")) {
+                        inodes.add(target.substring(8, target.length() - 1));
+                    }
+                } catch (IOException e) {
+                    // The descriptor was closed while we listed them.
+                }
+            }
+        }
+        return inodes;
+    }
+
+    private long statusField(String name) throws IOException {
+        for (String line : Files.readAllLines(Path.of("/proc", Long.toString(pid), "status"))) {
+            if (line.startsWith(name)) {
+                return Long.parseLong(line.replaceAll("\\D", ""));
+            }
+        }
+        throw new IOException("no " + name + " for process " + pid);
+    }
+}
