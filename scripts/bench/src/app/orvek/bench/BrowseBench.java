@@ -62,7 +62,8 @@ final class BrowseBench {
             cases.add(new Case(position, 0));
         }
         AgentClient.Reply probe = agent.get(messages + cases.get(0).query());
-        if (probe.status() == 404 && probe.body().contains("No endpoint")) {
+        // The topic exists, so only a missing endpoint answers 404.
+        if (probe.status() == 404) {
             for (Case c : cases) {
                 figures.missing("4. Browse " + c + ", limit 500", "p50 ≤ 150 ms", "this agent has no message endpoints");
             }

@@ -35,7 +35,8 @@ final class TailBench {
         }
         String path = "/api/v1/clusters/" + clusterId + "/topics/" + TOPIC + "/messages/stream";
         AgentClient.Reply probe = agent.client.get("/api/v1/clusters/" + clusterId + "/topics/" + TOPIC + "/messages?limit=1");
-        if (probe.status() == 404 && probe.body().contains("No endpoint")) {
+        // The topic exists, so only a missing endpoint answers 404.
+        if (probe.status() == 404) {
             figures.missing("5. Live tail latency at 1,000 records/s", "p50 ≤ 20 ms", "this agent has no message endpoints");
             figures.missing("5. Live tail, highest rate one stream sustains 30 s", "≥ 20,000/s", "this agent has no message endpoints");
             return;

@@ -65,11 +65,12 @@ public final class EventStream implements AutoCloseable {
      * {@link #TIMED_OUT} when nothing came within {@code timeoutMs}.
      */
     public String nextData(int timeoutMs) throws IOException {
-        socket.setSoTimeout(timeoutMs);
+        long end = System.currentTimeMillis() + timeoutMs;
         StringBuilder data = null;
         String type = null;
         try {
-            for (String line = reader.readLine(); line != null; line = reader.readLine()) {
+            // Comments (keep-alives) arrive between events, so the wait is bounded as a whole.
+            for (String line = readLine(end); line != null; line = readLine(end)) {
                 if (line.startsWith("data:")) {
                     String value = line.substring(line.startsWith("data: ") ? 6 : 5);
                     data = data == null ? new StringBuilder(value) : data.append('\n').append(value);
@@ -87,6 +88,15 @@ public final class EventStream implements AutoCloseable {
         } catch (SocketTimeoutException e) {
             return TIMED_OUT;
         }
+    }
+
+    private String readLine(long endMillis) throws IOException {
+        long left = endMillis - System.currentTimeMillis();
+        if (left <= 0) {
+            throw new SocketTimeoutException();
+        }
+        socket.setSoTimeout((int) left);
+        return reader.readLine();
     }
 
     /** Waits until the agent closes the stream; answers false if it is still open after {@code timeoutMs}. */

@@ -27,6 +27,24 @@ public final class ProcessProbe {
         return (int) statusField("Threads:");
     }
 
+    /** Threads whose name (as the kernel keeps it: the first 15 characters) starts with none of {@code prefixes}. */
+    public int threadsNotNamed(List<String> prefixes) throws IOException {
+        int count = 0;
+        try (DirectoryStream<Path> tasks = Files.newDirectoryStream(Path.of("/proc", Long.toString(pid), "task"))) {
+            for (Path task : tasks) {
+                try {
+                    String name = Files.readString(task.resolve("comm"));
+                    if (prefixes.stream().noneMatch(name::startsWith)) {
+                        count++;
+                    }
+                } catch (IOException e) {
+                    // The thread ended while we listed them.
+                }
+            }
+        }
+        return count;
+    }
+
     /** Established TCP connections of the process to the given port on any host (its Kafka clients' sockets). */
     public int connectionsTo(int remotePort) throws IOException {
         Set<String> inodes = socketInodes();

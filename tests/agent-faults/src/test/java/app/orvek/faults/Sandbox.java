@@ -60,9 +60,11 @@ final class Sandbox {
         return "/api/v1/clusters/" + clusterId + "/topics/" + topic;
     }
 
-    /** Whether this agent serves the message endpoints yet (they arrive after the cluster and topic ones). */
+    /**
+     * Whether this agent serves the message endpoints yet (they arrive after the cluster and topic
+     * ones): asked of a topic that exists, only a missing endpoint answers 404.
+     */
     static boolean servesMessages(AgentClient agent, String clusterId, String topic) throws Exception {
-        AgentClient.Reply reply = agent.get(topicPath(clusterId, topic) + "/messages?position=LATEST&limit=1");
-        return !(reply.status() == 404 && reply.body().contains("No endpoint"));
+        return agent.get(topicPath(clusterId, topic) + "/messages?position=LATEST&limit=1").status() != 404;
     }
 }

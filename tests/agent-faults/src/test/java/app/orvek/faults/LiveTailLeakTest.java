@@ -1,0 +1,154 @@
+package app.orvek.faults;
+
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+import static org.junit.jupiter.api.Assumptions.assumeTrue;
+
+import app.orvek.harness.AgentProcess;
+import app.orvek.harness.EventStream;
+import app.orvek.harness.ProcessProbe;
+import java.nio.file.Path;
+import java.util.ArrayList;
+import java.util.List;
+import java.util.Map;
+import java.util.UUID;
+import org.junit.jupiter.api.AfterAll;
+import org.junit.jupiter.api.BeforeAll;
+import org.junit.jupiter.api.Test;
+import org.junit.jupiter.api.TestInstance;
+import org.junit.jupiter.api.io.TempDir;
+
+/**
+ * Live tails opened and dropped by the hundred, and a client that stops reading: the agent must
+ * close every reader it opened (no Kafka connections or threads left behind) and keep answering.
+ */
+@TestInstance(TestInstance.Lifecycle.PER_CLASS)
+class LiveTailLeakTest {
+    /**
+     * The HTTP server's pool and the JVM's compiler and collector threads grow and shrink on their own
+     * schedule; every other thread counts.
+     */
+    static final List<String> ELASTIC_THREADS = List.of("JettyServerThre", "C1 CompilerThre", "C2 CompilerThre",
+            "GC Thread#", "G1 Conc#", "G1 Refine#");
+    private static final long SETTLE_MS = 30_000;
+
+    @TempDir
+    static Path dataDir;
+
+    private final String topic = "faults-tail-" + UUID.randomUUID().toString().substring(0, 8);
+    private AgentProcess agent;
+    private ProcessProbe probe;
+    private SandboxProducer producer;
+    private String stream;
+
+    @BeforeAll
+    void start() throws Exception {
+        agent = Sandbox.startAgent(dataDir);
+        probe = new ProcessProbe(agent.pid());
+        producer = new SandboxProducer(Sandbox.BOOTSTRAP);
+        String clusterId = Sandbox.register(agent.client, "Tail sandbox", Sandbox.BOOTSTRAP);
+        agent.client.post("/api/v1/clusters/" + clusterId + "/topics",
+                Map.of("name", topic, "partitions", 3, "replicationFactor", 1, "configs", Map.of())).ok();
+        assumeTrue(Sandbox.servesMessages(agent.client, clusterId, topic), "this agent has no message endpoints yet");
+        stream = Sandbox.topicPath(clusterId, topic) + "/messages/stream";
+        // One tail opened and closed first, so that whatever the agent creates once is in the baseline.
+        try (EventStream first = open()) {
+            awaitOneRecord(first);
+        }
+    }
+
+    @AfterAll
+    void stop() throws Exception {
+        if (producer != null) {
+            producer.close();
+        }
+        if (agent != null) {
+            agent.client.delete(stream.substring(0, stream.indexOf("/messages")));
+            agent.close();
+        }
+    }
+
+    @Test
+    void hundredDroppedStreamsLeaveNoReadersOrThreads() throws Exception {
+        Baseline before = settledBaseline();
+        List<EventStream> streams = new ArrayList<>();
+        try {
+            for (int i = 0; i < 100; i++) {
+                streams.add(open());
+            }
+            // Each tail starts at the end of the topic once its reader is placed; feed them until all delivered.
+            List<EventStream> waiting = new ArrayList<>(streams);
+            long end = System.currentTimeMillis() + 60_000;
+            while (!waiting.isEmpty() && System.currentTimeMillis() < end) {
+                producer.send(topic, 1, 100);
+                for (var it = waiting.iterator(); it.hasNext(); ) {
+                    String event = it.next().nextData(100);
+                    assertTrue(event != null, "a tail ended early");
+                    if (!event.equals(EventStream.TIMED_OUT)) {
+                        it.remove();
+                    }
+                }
+            }
+            assertEquals(0, waiting.size(), "tails that delivered nothing within a minute");
+        } finally {
+            for (EventStream s : streams) {
+                s.close();
+            }
+        }
+        // Records to write give the agent every chance to notice the dropped connections.
+        producer.send(topic, 10, 100);
+        assertBackTo(before, "after 100 tails were dropped");
+        assertTrue(agent.client.healthy());
+    }
+
+    @Test
+    void aClientThatStopsReadingIsNotBufferedWithoutBound() throws Exception {
+        Baseline before = settledBaseline();
+        double heapBefore = agent.heapAfterGcMb();
+        try (EventStream stalled = EventStream.open(agent.client.port, stream, 4_096)) {
+            assertEquals(200, stalled.status);
+            // Far more than any socket buffer holds: 60 MB the client never reads.
+            for (int i = 0; i < 30; i++) {
+                producer.send(topic, 2_000, 1_000);
+            }
+            assertEquals(200, agent.client.get("/api/v1/clusters").status(), "the agent stopped answering others");
+            double grown = agent.heapAfterGcMb() - heapBefore;
+            assertTrue(grown < 48, String.format("the heap grew by %.0f MB for one stalled client", grown));
+        }
+        producer.send(topic, 10, 100);
+        assertBackTo(before, "after the stalled client left");
+    }
+
+    private record Baseline(int threads, int brokerConnections) {
+    }
+
+    private Baseline settledBaseline() throws Exception {
+        Thread.sleep(1_000);
+        return new Baseline(probe.threadsNotNamed(ELASTIC_THREADS), probe.connectionsTo(Sandbox.PLAINTEXT_PORT));
+    }
+
+    private void assertBackTo(Baseline before, String when) throws Exception {
+        boolean settled = Eventually.holds(SETTLE_MS, () -> probe.threadsNotNamed(ELASTIC_THREADS) <= before.threads()
+                && probe.connectionsTo(Sandbox.PLAINTEXT_PORT) <= before.brokerConnections());
+        assertTrue(settled, String.format("%s: %d threads (was %d), %d broker connections (was %d)", when,
+                probe.threadsNotNamed(ELASTIC_THREADS), before.threads(),
+                probe.connectionsTo(Sandbox.PLAINTEXT_PORT), before.brokerConnections()));
+    }
+
+    private EventStream open() throws Exception {
+        EventStream s = EventStream.open(agent.client.port, stream);
+        assertEquals(200, s.status, "the tail did not open");
+        return s;
+    }
+
+    private void awaitOneRecord(EventStream s) throws Exception {
+        for (int attempt = 0; attempt < 20; attempt++) {
+            producer.send(topic, 1, 100);
+            String event = s.nextData(1_000);
+            if (event != null && !event.equals(EventStream.TIMED_OUT)) {
+                return;
+            }
+        }
+        throw new AssertionError("the tail delivered nothing");
+    }
+}
