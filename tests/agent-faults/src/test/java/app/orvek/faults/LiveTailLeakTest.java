@@ -39,6 +39,7 @@ class LiveTailLeakTest {
     private AgentProcess agent;
     private ProcessProbe probe;
     private SandboxProducer producer;
+    private String topicPath;
     private String stream;
 
     @BeforeAll
@@ -49,8 +50,9 @@ class LiveTailLeakTest {
         String clusterId = Sandbox.register(agent.client, "Tail sandbox", Sandbox.BOOTSTRAP);
         agent.client.post("/api/v1/clusters/" + clusterId + "/topics",
                 Map.of("name", topic, "partitions", 3, "replicationFactor", 1, "configs", Map.of())).ok();
+        topicPath = Sandbox.topicPath(clusterId, topic);
         assumeTrue(Sandbox.servesMessages(agent.client, clusterId, topic), "this agent has no message endpoints yet");
-        stream = Sandbox.topicPath(clusterId, topic) + "/messages/stream";
+        stream = topicPath + "/messages/stream";
         // One tail opened and closed first, so that whatever the agent creates once is in the baseline.
         try (EventStream first = open()) {
             awaitOneRecord(first);
@@ -63,7 +65,9 @@ class LiveTailLeakTest {
             producer.close();
         }
         if (agent != null) {
-            agent.client.delete(stream.substring(0, stream.indexOf("/messages")));
+            if (topicPath != null) {
+                agent.client.delete(topicPath);
+            }
             agent.close();
         }
     }
