@@ -12,7 +12,6 @@ import app.orvek.agent.topic.TopicRequests.CreateTopicRequest;
 import app.orvek.agent.topic.TopicRequests.TopicConfigResult;
 import app.orvek.agent.topic.TopicRequests.TopicConfigUpdate;
 import java.util.ArrayList;
-import java.util.Collection;
 import java.util.LinkedHashMap;
 import java.util.List;
 import java.util.Map;
@@ -215,8 +214,7 @@ public final class TopicChanges {
         if (given == null) {
             return Map.of();
         }
-        Collection<Map.Entry<String, String>> entries = given.entrySet();
-        for (Map.Entry<String, String> entry : entries) {
+        for (Map.Entry<String, String> entry : given.entrySet()) {
             if (entry.getKey() == null || entry.getKey().isBlank()) {
                 throw new BadRequest(field + " holds an empty configuration name");
             }
