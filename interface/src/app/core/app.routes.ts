@@ -34,6 +34,16 @@ export const routes: Routes = [
           ),
       },
       {
+        path: 'clusters/:clusterId/topics',
+        loadComponent: () =>
+          import('../pages/topics/topic-list.component').then((m) => m.TopicListComponent),
+      },
+      {
+        path: 'clusters/:clusterId/topics/:topicName',
+        loadComponent: () =>
+          import('../pages/topics/topic-detail.component').then((m) => m.TopicDetailComponent),
+      },
+      {
         path: 'clusters/:clusterId/topics/:topicName/messages',
         loadComponent: () =>
           import('../pages/messages/browser/message-browser.component').then(

@@ -1,0 +1,46 @@
+import { ConfigEntry, TopicConfigUpdate } from './topic.models';
+
+export interface OverrideRow {
+  key: string;
+  value: string;
+  reset: boolean;
+}
+
+export interface AdditionRow {
+  key: string;
+  value: string;
+}
+
+/** Overrides the dialog may change: not defaults, not read-only, not sensitive. */
+export function editableOverrides(configs: readonly ConfigEntry[]): ConfigEntry[] {
+  return configs.filter((entry) => !entry.isDefault && !entry.readOnly && !entry.sensitive);
+}
+
+/**
+ * Only what differs from `original`: ticked rows go to `reset`, changed values and additions to
+ * `set`. Values are compared and sent as typed; an addition wins over a row of the same key.
+ */
+export function configUpdate(
+  original: ReadonlyMap<string, string | null>,
+  overrides: readonly OverrideRow[],
+  additions: readonly AdditionRow[],
+): TopicConfigUpdate {
+  const set = new Map<string, string>();
+  const reset: string[] = [];
+  for (const row of overrides) {
+    if (row.reset) {
+      reset.push(row.key);
+    } else if (row.value !== (original.get(row.key) ?? '')) {
+      set.set(row.key, row.value);
+    }
+  }
+  for (const row of additions) {
+    const key = row.key.trim();
+    if (key !== '') set.set(key, row.value);
+  }
+  return { set: Object.fromEntries(set), reset };
+}
+
+export function isEmptyUpdate(update: TopicConfigUpdate): boolean {
+  return Object.keys(update.set).length === 0 && update.reset.length === 0;
+}

@@ -1,0 +1,126 @@
+import { Dialog } from '@angular/cdk/dialog';
+import { DecimalPipe } from '@angular/common';
+import { HttpErrorResponse } from '@angular/common/http';
+import { ChangeDetectionStrategy, Component, effect, inject, input, signal, untracked } from '@angular/core';
+import { Router, RouterLink } from '@angular/router';
+import { Subscription } from 'rxjs';
+import { IconComponent } from '../../shared/icon.component';
+import { SpinnerComponent } from '../../shared/spinner.component';
+import { AddPartitionsDialogComponent, AddPartitionsDialogData } from './add-partitions-dialog.component';
+import { TopicActionsService } from './topic-actions.service';
+import { TopicConfigDialogComponent, TopicConfigDialogData } from './topic-config-dialog.component';
+import { TopicConfigTableComponent } from './topic-config-table.component';
+import { TopicPartitionsComponent } from './topic-partitions.component';
+import { TopicDetail } from './topic.models';
+import { TopicService } from './topic.service';
+
+export type TopicTab = 'partitions' | 'config';
+
+/** One topic: figures, partition lanes, configuration, and what can be done to it. */
+@Component({
+  selector: 'app-topic-detail',
+  changeDetection: ChangeDetectionStrategy.OnPush,
+  imports: [DecimalPipe, RouterLink, IconComponent, SpinnerComponent, TopicPartitionsComponent, TopicConfigTableComponent],
+  host: { class: 'mx-auto block max-w-6xl p-6' },
+  templateUrl: './topic-detail.component.html',
+})
+export class TopicDetailComponent {
+  readonly clusterId = input.required<string>();
+  /** Already decoded from the address by the router. */
+  readonly topicName = input.required<string>();
+
+  private readonly topics = inject(TopicService);
+  private readonly actions = inject(TopicActionsService);
+  private readonly dialog = inject(Dialog);
+  private readonly router = inject(Router);
+
+  protected readonly detail = signal<TopicDetail | null>(null);
+  protected readonly loading = signal(true);
+  protected readonly error = signal<string | null>(null);
+  protected readonly tab = signal<TopicTab>('partitions');
+  protected readonly tabs: { id: TopicTab; label: string }[] = [
+    { id: 'partitions', label: 'Partitions' },
+    { id: 'config', label: 'Configuration' },
+  ];
+  // A newer fetch replaces an older one, so a late answer never shows the wrong topic.
+  private pending?: Subscription;
+
+  constructor() {
+    effect(() => {
+      const clusterId = this.clusterId();
+      const name = this.topicName();
+      untracked(() => this.fetch(clusterId, name));
+    });
+  }
+
+  fetch(clusterId: string, name: string): void {
+    this.pending?.unsubscribe();
+    this.loading.set(true);
+    this.error.set(null);
+    this.pending = this.topics.get(clusterId, name).subscribe({
+      next: (detail) => {
+        this.detail.set(detail);
+        this.loading.set(false);
+      },
+      error: (failure: unknown) => {
+        const missing = failure instanceof HttpErrorResponse && failure.status === 404;
+        this.error.set(missing ? 'Topic not found.' : 'Could not load topic details.');
+        this.loading.set(false);
+      },
+    });
+  }
+
+  reload(): void {
+    this.fetch(this.clusterId(), this.topicName());
+  }
+
+  produce(): void {
+    this.router.navigate(['/clusters', this.clusterId(), 'topics', this.topicName(), 'produce']);
+  }
+
+  editConfig(): void {
+    const detail = this.detail();
+    if (!detail) return;
+    this.dialog
+      .open<unknown, TopicConfigDialogData>(TopicConfigDialogComponent, {
+        data: { clusterId: this.clusterId(), topicName: detail.name, configs: detail.configs },
+        backdropClass: 'orvek-dialog-backdrop',
+      })
+      .closed.subscribe((result) => {
+        if (result !== undefined && result !== null) this.reload();
+      });
+  }
+
+  addPartitions(): void {
+    const detail = this.detail();
+    if (!detail) return;
+    this.dialog
+      .open<boolean, AddPartitionsDialogData>(AddPartitionsDialogComponent, {
+        data: { clusterId: this.clusterId(), topicName: detail.name, current: detail.partitionCount },
+        backdropClass: 'orvek-dialog-backdrop',
+      })
+      .closed.subscribe((added) => {
+        if (added) this.reload();
+      });
+  }
+
+  async clone(): Promise<void> {
+    const created = await this.actions.clone(this.clusterId(), this.topicName());
+    if (created) this.openTopic(created);
+  }
+
+  async rename(): Promise<void> {
+    const renamed = await this.actions.rename(this.clusterId(), this.topicName());
+    if (renamed) this.openTopic(renamed);
+  }
+
+  async confirmDelete(): Promise<void> {
+    if (await this.actions.delete(this.clusterId(), this.topicName())) {
+      this.router.navigate(['/clusters', this.clusterId(), 'topics']);
+    }
+  }
+
+  private openTopic(name: string): void {
+    this.router.navigate(['/clusters', this.clusterId(), 'topics', name]);
+  }
+}

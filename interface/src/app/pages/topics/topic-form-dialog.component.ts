@@ -1,0 +1,91 @@
+import { DIALOG_DATA, DialogRef } from '@angular/cdk/dialog';
+import { HttpErrorResponse } from '@angular/common/http';
+import { ChangeDetectionStrategy, Component, inject, signal } from '@angular/core';
+import { FormArray, FormControl, FormGroup, ReactiveFormsModule, Validators } from '@angular/forms';
+import { ToastService } from '../../core/toast.service';
+import { IconComponent } from '../../shared/icon.component';
+import { nameValidators } from '../../shared/name-rule';
+import { SpinnerComponent } from '../../shared/spinner.component';
+import { agentMessage } from './agent-message';
+import { TopicRef } from './topic.models';
+import { TopicService } from './topic.service';
+
+export interface TopicFormDialogData {
+  clusterId: string;
+}
+
+type ConfigRow = FormGroup<{ key: FormControl<string>; value: FormControl<string> }>;
+
+/** Creates a topic; closes with the agent's record of it, or without a result. */
+@Component({
+  selector: 'app-topic-form-dialog',
+  changeDetection: ChangeDetectionStrategy.OnPush,
+  imports: [ReactiveFormsModule, IconComponent, SpinnerComponent],
+  templateUrl: './topic-form-dialog.component.html',
+})
+export class TopicFormDialogComponent {
+  private readonly data = inject<TopicFormDialogData>(DIALOG_DATA);
+  protected readonly ref = inject<DialogRef<TopicRef>>(DialogRef);
+  private readonly topics = inject(TopicService);
+  private readonly toasts = inject(ToastService);
+
+  protected readonly form = new FormGroup({
+    name: new FormControl('', { nonNullable: true, validators: nameValidators }),
+    partitions: new FormControl<number | null>(1, [Validators.required, Validators.min(1)]),
+    replicationFactor: new FormControl<number | null>(1, [Validators.required, Validators.min(1)]),
+    configs: new FormArray<ConfigRow>([]),
+  });
+  protected readonly saving = signal(false);
+  protected readonly formError = signal<string | null>(null);
+
+  addConfig(): void {
+    this.form.controls.configs.push(
+      new FormGroup({
+        key: new FormControl('', { nonNullable: true, validators: Validators.required }),
+        value: new FormControl('', { nonNullable: true }),
+      }),
+    );
+  }
+
+  removeConfig(index: number): void {
+    this.form.controls.configs.removeAt(index);
+  }
+
+  save(): void {
+    if (this.form.invalid) {
+      this.form.markAllAsTouched();
+      return;
+    }
+    if (this.saving()) return;
+    this.saving.set(true);
+    this.formError.set(null);
+    const { name, partitions, replicationFactor, configs } = this.form.getRawValue();
+    this.topics
+      .create(this.data.clusterId, {
+        name: name.trim(),
+        partitions: partitions!,
+        replicationFactor: replicationFactor!,
+        configs: overridesOf(configs),
+      })
+      .subscribe({
+        next: (created) => {
+          this.toasts.success('Topic created', created.name);
+          this.ref.close(created);
+        },
+        error: (error: HttpErrorResponse) => {
+          this.formError.set(agentMessage(error) ?? 'Could not create the topic.');
+          this.saving.set(false);
+        },
+      });
+  }
+}
+
+/** Rows to an override map: keys trimmed, blank keys skipped, a later key wins, values as typed. */
+export function overridesOf(rows: { key: string; value: string }[]): Record<string, string> {
+  const configs = new Map<string, string>();
+  for (const row of rows) {
+    const key = row.key.trim();
+    if (key !== '') configs.set(key, row.value);
+  }
+  return Object.fromEntries(configs);
+}

@@ -1,0 +1,107 @@
+import { Dialog } from '@angular/cdk/dialog';
+import { DecimalPipe } from '@angular/common';
+import { ChangeDetectionStrategy, Component, DestroyRef, computed, effect, inject, input, untracked } from '@angular/core';
+import { takeUntilDestroyed } from '@angular/core/rxjs-interop';
+import { FormControl, ReactiveFormsModule } from '@angular/forms';
+import { Router } from '@angular/router';
+import { debounceTime, filter } from 'rxjs';
+import { EmptyStateComponent } from '../../shared/empty-state.component';
+import { IconComponent } from '../../shared/icon.component';
+import { SpinnerComponent } from '../../shared/spinner.component';
+import { TopicActionsService } from './topic-actions.service';
+import { TopicFormDialogComponent, TopicFormDialogData } from './topic-form-dialog.component';
+import { TopicListStore } from './topic-list.store';
+import { TopicRef, TopicSummary } from './topic.models';
+
+const SEARCH_SETTLE_MS = 250;
+
+/** One cluster's topics, a page at a time, with search, creation and row actions. */
+@Component({
+  selector: 'app-topic-list',
+  changeDetection: ChangeDetectionStrategy.OnPush,
+  imports: [DecimalPipe, ReactiveFormsModule, EmptyStateComponent, IconComponent, SpinnerComponent],
+  host: { class: 'flex h-full min-h-[28rem] flex-col gap-4 p-6' },
+  templateUrl: './topic-list.component.html',
+  styles: `
+    .row-action {
+      display: inline-flex;
+      width: 28px;
+      height: 28px;
+      align-items: center;
+      justify-content: center;
+      border-radius: var(--radius);
+      color: var(--text-muted);
+      cursor: pointer;
+    }
+    @media (hover: hover) {
+      .row-action:hover {
+        background: var(--surface-3);
+        color: var(--text);
+      }
+      .row-action-danger:hover {
+        color: var(--danger);
+      }
+    }
+  `,
+})
+export class TopicListComponent {
+  readonly clusterId = input.required<string>();
+
+  protected readonly store = inject(TopicListStore);
+  private readonly dialog = inject(Dialog);
+  private readonly router = inject(Router);
+  private readonly actions = inject(TopicActionsService);
+
+  protected readonly searchBox = new FormControl('', { nonNullable: true });
+  protected readonly totalPages = computed(() => Math.max(1, Math.ceil(this.store.total() / this.store.size())));
+  /** The box value last handed to the store; a settled value equal to it is dropped. */
+  private lastTerm = '';
+
+  constructor() {
+    effect(() => {
+      const clusterId = this.clusterId();
+      untracked(() => {
+        this.store.init(clusterId);
+        // Coming back to the same cluster keeps its search, so the box shows the term in force.
+        this.lastTerm = this.store.search();
+        this.searchBox.setValue(this.lastTerm, { emitEvent: false });
+      });
+    });
+    this.searchBox.valueChanges
+      .pipe(
+        debounceTime(SEARCH_SETTLE_MS),
+        filter((value) => value !== this.lastTerm),
+        takeUntilDestroyed(inject(DestroyRef)),
+      )
+      .subscribe((value) => {
+        this.lastTerm = value;
+        this.store.setSearch(value.trim());
+      });
+  }
+
+  open(topic: TopicSummary): void {
+    this.router.navigate(['/clusters', this.clusterId(), 'topics', topic.name]);
+  }
+
+  create(): void {
+    const ref = this.dialog.open<TopicRef, TopicFormDialogData>(TopicFormDialogComponent, {
+      data: { clusterId: this.clusterId() },
+      backdropClass: 'orvek-dialog-backdrop',
+    });
+    ref.closed.subscribe((created) => {
+      if (created) this.store.reload();
+    });
+  }
+
+  async clone(topic: TopicSummary): Promise<void> {
+    if (await this.actions.clone(this.clusterId(), topic.name)) this.store.reload();
+  }
+
+  async rename(topic: TopicSummary): Promise<void> {
+    if (await this.actions.rename(this.clusterId(), topic.name)) this.store.reload();
+  }
+
+  async confirmDelete(topic: TopicSummary): Promise<void> {
+    if (await this.actions.delete(this.clusterId(), topic.name)) this.store.removeLocal(topic.name);
+  }
+}
