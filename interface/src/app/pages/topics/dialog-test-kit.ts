@@ -1,0 +1,51 @@
+import { DIALOG_DATA, DialogRef } from '@angular/cdk/dialog';
+import { provideHttpClient } from '@angular/common/http';
+import { HttpTestingController, provideHttpClientTesting } from '@angular/common/http/testing';
+import { Type } from '@angular/core';
+import { TestBed } from '@angular/core/testing';
+import { BackendService } from '../../core/backend.service';
+import { ToastService } from '../../core/toast.service';
+
+export const TEST_API = 'http://agent.test/api/v1';
+
+/** Opens a dialog view with its data, a recording reference and the real client over a test backend. */
+export function openDialog<T>(component: Type<T>, data: unknown) {
+  const ref = { close: vi.fn() };
+  TestBed.configureTestingModule({
+    providers: [
+      provideHttpClient(),
+      provideHttpClientTesting(),
+      { provide: BackendService, useValue: { apiBase: () => TEST_API } },
+      { provide: DIALOG_DATA, useValue: data },
+      { provide: DialogRef, useValue: ref },
+    ],
+  });
+  const fixture = TestBed.createComponent(component);
+  fixture.detectChanges();
+  const element: HTMLElement = fixture.nativeElement;
+  const render = () => fixture.detectChanges();
+  const type = (input: HTMLInputElement, value: string) => {
+    input.value = value;
+    input.dispatchEvent(new Event('input'));
+    render();
+  };
+  const button = (label: string) =>
+    [...element.querySelectorAll('button')].find(
+      (b) => (b.getAttribute('aria-label') ?? b.textContent!.trim()) === label,
+    )!;
+  const click = (label: string) => {
+    button(label).click();
+    render();
+  };
+  return {
+    fixture,
+    ref,
+    element,
+    render,
+    type,
+    button,
+    click,
+    http: TestBed.inject(HttpTestingController),
+    toasts: TestBed.inject(ToastService).toasts,
+  };
+}
