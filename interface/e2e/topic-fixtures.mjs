@@ -3,7 +3,8 @@
 const SANDBOX_BOOTSTRAP = `127.0.0.1:${process.env.ORVEK_SANDBOX_PLAINTEXT_PORT ?? 9092}`;
 
 /** A tag unique to this run, so parallel runs on the shared broker never see each other's topics. */
-export const runTag = () => `${Date.now().toString(36)}${Math.floor(Math.random() * 1296).toString(36)}`;
+export const runTag = () =>
+  `${Date.now().toString(36)}${Math.floor(Math.random() * 1296).toString(36)}`;
 
 async function call(agentOrigin, method, path, body) {
   const response = await fetch(`${agentOrigin}/api/v1${path}`, {
@@ -40,10 +41,16 @@ export async function registerSandbox(agentOrigin, name) {
   return cluster.id;
 }
 
-export const topicPath = (clusterId, name) => `/clusters/${clusterId}/topics/${encodeURIComponent(name)}`;
+export const topicPath = (clusterId, name) =>
+  `/clusters/${clusterId}/topics/${encodeURIComponent(name)}`;
 
 export function createTopic(agentOrigin, clusterId, name, { partitions = 1, configs = {} } = {}) {
-  return call(agentOrigin, 'POST', `/clusters/${clusterId}/topics`, { name, partitions, replicationFactor: 1, configs });
+  return call(agentOrigin, 'POST', `/clusters/${clusterId}/topics`, {
+    name,
+    partitions,
+    replicationFactor: 1,
+    configs,
+  });
 }
 
 export function getTopic(agentOrigin, clusterId, name) {
@@ -60,14 +67,22 @@ export async function topicStatus(agentOrigin, clusterId, name) {
 /** Creates topics a few at a time: one broker shared by every developer. */
 export async function createTopics(agentOrigin, clusterId, names) {
   for (let i = 0; i < names.length; i += 8) {
-    await Promise.all(names.slice(i, i + 8).map((name) => createTopic(agentOrigin, clusterId, name)));
+    await Promise.all(
+      names.slice(i, i + 8).map((name) => createTopic(agentOrigin, clusterId, name)),
+    );
   }
 }
 
 /** Deletes every topic whose name contains `tag`; failures are reported, not thrown, in clean-up. */
 export async function deleteTopicsTagged(agentOrigin, clusterId, tag) {
-  const page = await call(agentOrigin, 'GET', `/clusters/${clusterId}/topics?page=0&size=500&includeInternal=false&search=${encodeURIComponent(tag)}`);
+  const page = await call(
+    agentOrigin,
+    'GET',
+    `/clusters/${clusterId}/topics?page=0&size=500&includeInternal=false&search=${encodeURIComponent(tag)}`,
+  );
   for (const topic of page.content) {
-    await call(agentOrigin, 'DELETE', topicPath(clusterId, topic.name)).catch((error) => console.error(error.message));
+    await call(agentOrigin, 'DELETE', topicPath(clusterId, topic.name)).catch((error) =>
+      console.error(error.message),
+    );
   }
 }

@@ -14,8 +14,10 @@ import {
   topicStatus,
 } from './topic-fixtures.mjs';
 
-const shot = (page, name) => page.screenshot({ path: join(SCREENSHOTS, `${name}.png`), animations: 'disabled' });
-const setTheme = (page, theme) => page.evaluate((t) => document.documentElement.setAttribute('data-theme', t), theme);
+const shot = (page, name) =>
+  page.screenshot({ path: join(SCREENSHOTS, `${name}.png`), animations: 'disabled' });
+const setTheme = (page, theme) =>
+  page.evaluate((t) => document.documentElement.setAttribute('data-theme', t), theme);
 
 /** Screenshots in both themes, returning to light. */
 async function shotBoth(page, name) {
@@ -72,7 +74,9 @@ describe('topic pages', () => {
     await dialog.getByText('Uses broker defaults.').waitFor();
     await dialog.getByLabel('Name').fill('bad name');
     await dialog.getByRole('button', { name: 'Create topic' }).click();
-    await dialog.getByText("Required — letters, digits, '.', '_' and '-' only (max 249 chars).").waitFor();
+    await dialog
+      .getByText("Required — letters, digits, '.', '_' and '-' only (max 249 chars).")
+      .waitFor();
 
     await dialog.getByLabel('Name').fill(name);
     await dialog.getByLabel('Partitions').fill('3');
@@ -112,7 +116,10 @@ describe('topic pages', () => {
   });
 
   it('pages through more than 50 topics, keeping the place when coming back', async () => {
-    const names = Array.from({ length: 55 }, (_, i) => `e2e-${tag}-page-${String(i).padStart(2, '0')}`);
+    const names = Array.from(
+      { length: 55 },
+      (_, i) => `e2e-${tag}-page-${String(i).padStart(2, '0')}`,
+    );
     await createTopics(agent, clusterId, names);
     const { page, context } = await openList();
     await page.getByPlaceholder('Search topics…').fill(`${tag}-page-`);
@@ -125,7 +132,10 @@ describe('topic pages', () => {
     await page.getByRole('button', { name: 'Next' }).click();
     await page.getByText('Page 2 of 2').waitFor();
     await page.locator('tbody tr').nth(4).waitFor();
-    assert.deepEqual(await page.locator('tbody tr td:first-child').allInnerTexts(), names.slice(50));
+    assert.deepEqual(
+      await page.locator('tbody tr td:first-child').allInnerTexts(),
+      names.slice(50),
+    );
     assert.equal(await page.getByRole('button', { name: 'Next' }).isDisabled(), true);
 
     await page.getByText(names[52]).click();
@@ -138,7 +148,10 @@ describe('topic pages', () => {
 
   it('shows figures, partition lanes and configuration, with the name round-tripping through route and breadcrumbs', async () => {
     const name = `e2e.${tag}-detail`;
-    await createTopic(agent, clusterId, name, { partitions: 3, configs: { 'cleanup.policy': 'compact' } });
+    await createTopic(agent, clusterId, name, {
+      partitions: 3,
+      configs: { 'cleanup.policy': 'compact' },
+    });
     const { page, context, problems } = await openList();
     await page.getByPlaceholder('Search topics…').fill(`${tag}-detail`);
     await page.getByText(name).click();
@@ -151,9 +164,14 @@ describe('topic pages', () => {
     assert.match(await header.innerText(), /3 partitions · RF 1 · 0 messages/);
     const rows = page.locator('app-topic-partitions > div');
     assert.equal(await rows.count(), 4);
-    assert.deepEqual(await page.locator('app-topic-partitions .mono.text-\\[13px\\]').allInnerTexts(), ['P0', 'P1', 'P2']);
+    assert.deepEqual(
+      await page.locator('app-topic-partitions .mono.text-\\[13px\\]').allInnerTexts(),
+      ['P0', 'P1', 'P2'],
+    );
     assert.equal(await page.locator('app-topic-partitions [title="In sync"]').count(), 3);
-    const widths = await page.locator('app-topic-partitions .bg-accent').evaluateAll((bars) => bars.map((b) => b.style.width));
+    const widths = await page
+      .locator('app-topic-partitions .bg-accent')
+      .evaluateAll((bars) => bars.map((b) => b.style.width));
     assert.deepEqual(widths, ['2%', '2%', '2%']);
     await shotBoth(page, 'topic-detail-partitions');
 
@@ -179,9 +197,14 @@ describe('topic pages', () => {
     await shotBoth(page, 'add-partitions-dialog');
     await dialog.getByLabel('New total partition count').fill('5');
     await dialog.getByLabel('New total partition count').press('Enter');
-    await toast(page, 'Partitions added').filter({ hasText: `${name} → 5 partitions` }).waitFor();
+    await toast(page, 'Partitions added')
+      .filter({ hasText: `${name} → 5 partitions` })
+      .waitFor();
     await page.getByText(/5 partitions · RF 1/).waitFor();
-    assert.equal(await page.getByRole('tab', { name: 'Configuration' }).getAttribute('aria-selected'), 'true');
+    assert.equal(
+      await page.getByRole('tab', { name: 'Configuration' }).getAttribute('aria-selected'),
+      'true',
+    );
     assert.equal((await getTopic(agent, clusterId, name)).partitionCount, 5);
     await context.close();
   });
@@ -229,7 +252,10 @@ describe('topic pages', () => {
 
   it('clones and renames from the detail page, landing on the new topic, then deletes back to the list', async () => {
     const name = `e2e.${tag}-source`;
-    await createTopic(agent, clusterId, name, { partitions: 2, configs: { 'retention.ms': '3600000' } });
+    await createTopic(agent, clusterId, name, {
+      partitions: 2,
+      configs: { 'retention.ms': '3600000' },
+    });
     const { page, context } = await openTopic(name);
 
     await page.getByRole('button', { name: 'Clone' }).click();
@@ -237,7 +263,9 @@ describe('topic pages', () => {
     assert.equal(await prompt.getByLabel('New topic name').inputValue(), `${name}-copy`);
     await shotBoth(page, 'topic-clone-prompt');
     await prompt.getByRole('button', { name: 'Clone' }).click();
-    await toast(page, 'Topic cloned').filter({ hasText: `${name} → ${name}-copy` }).waitFor();
+    await toast(page, 'Topic cloned')
+      .filter({ hasText: `${name} → ${name}-copy` })
+      .waitFor();
     await page.getByRole('heading', { name: `${name}-copy` }).waitFor();
     const copy = await getTopic(agent, clusterId, `${name}-copy`);
     assert.equal(copy.partitionCount, 2);
@@ -247,7 +275,9 @@ describe('topic pages', () => {
     await page.getByRole('button', { name: 'Rename' }).click();
     await prompt.getByLabel('New topic name').fill(renamed);
     await prompt.getByRole('button', { name: 'Rename' }).click();
-    await toast(page, 'Topic renamed').filter({ hasText: `${name}-copy → ${renamed}` }).waitFor();
+    await toast(page, 'Topic renamed')
+      .filter({ hasText: `${name}-copy → ${renamed}` })
+      .waitFor();
     await page.getByRole('heading', { name: renamed }).waitFor();
     assert.ok(page.url().endsWith(`/topics/${renamed}`), page.url());
     assert.equal(await topicStatus(agent, clusterId, `${name}-copy`), 404);
@@ -271,7 +301,8 @@ describe('topic pages', () => {
     const search = page.getByPlaceholder('Search topics…');
     await search.fill(`${tag}-row`);
     await page.getByText('1 topic', { exact: true }).waitFor();
-    const rowOf = (topic) => page.locator('tbody tr', { has: page.getByText(topic, { exact: true }) });
+    const rowOf = (topic) =>
+      page.locator('tbody tr', { has: page.getByText(topic, { exact: true }) });
     const prompt = page.locator('app-name-prompt-dialog');
 
     await rowOf(name).getByRole('button', { name: 'Clone' }).click();
@@ -283,12 +314,20 @@ describe('topic pages', () => {
     await rowOf(`${name}-copy`).getByRole('button', { name: 'Rename' }).click();
     await prompt.getByLabel('New topic name').fill(`${name}-moved`);
     await prompt.getByRole('button', { name: 'Rename' }).click();
-    await toast(page, 'Topic renamed').filter({ hasText: `${name}-copy → ${name}-moved` }).waitFor();
+    await toast(page, 'Topic renamed')
+      .filter({ hasText: `${name}-copy → ${name}-moved` })
+      .waitFor();
     await rowOf(`${name}-moved`).waitFor();
     assert.equal(await rowOf(`${name}-copy`).count(), 0);
 
     const listings = [];
-    page.on('request', (request) => request.method() === 'GET' && /\/topics\?/.test(request.url()) && listings.push(request.url()));
+    page.on(
+      'request',
+      (request) =>
+        request.method() === 'GET' &&
+        /\/topics\?/.test(request.url()) &&
+        listings.push(request.url()),
+    );
     await rowOf(`${name}-moved`).getByRole('button', { name: 'Delete' }).click();
     await page.locator('app-confirm-dialog').getByRole('button', { name: 'Delete topic' }).click();
     await toast(page, 'Topic deleted').waitFor();
@@ -300,7 +339,10 @@ describe('topic pages', () => {
   });
 
   it('tells a missing topic apart on the detail page', async () => {
-    const { page, context } = await harness.openApp({ route: `clusters/${clusterId}/topics/e2e-${tag}-absent`, theme: 'light' });
+    const { page, context } = await harness.openApp({
+      route: `clusters/${clusterId}/topics/e2e-${tag}-absent`,
+      theme: 'light',
+    });
     await page.getByText('Topic not found.').waitFor();
     await context.close();
   });

@@ -6,7 +6,11 @@ const TOO_FEW = 'Must be greater than the current count (3).';
 
 describe('AddPartitionsDialogComponent', () => {
   function open() {
-    const kit = openDialog(AddPartitionsDialogComponent, { clusterId: 'c-1', topicName: 'orders', current: 3 });
+    const kit = openDialog(AddPartitionsDialogComponent, {
+      clusterId: 'c-1',
+      topicName: 'orders',
+      current: 3,
+    });
     const field = kit.element.querySelector<HTMLInputElement>('#partition-count')!;
     return { ...kit, field };
   }
@@ -37,12 +41,20 @@ describe('AddPartitionsDialogComponent', () => {
     const req = http.expectOne(URL);
     expect(req.request.body).toEqual({ totalCount: 6 });
     req.flush({});
-    expect(toasts().at(-1)).toMatchObject({ kind: 'success', title: 'Partitions added', detail: 'orders → 6 partitions' });
+    expect(toasts().at(-1)).toMatchObject({
+      kind: 'success',
+      title: 'Partitions added',
+      detail: 'orders → 6 partitions',
+    });
     expect(ref.close).toHaveBeenCalledWith(true);
   });
 
   it.each([
-    ['the agent message', { message: 'Topic orders has 8 partitions already' }, 'Topic orders has 8 partitions already'],
+    [
+      'the agent message',
+      { message: 'Topic orders has 8 partitions already' },
+      'Topic orders has 8 partitions already',
+    ],
     ['the fallback without one', 'gateway down', 'Could not add partitions.'],
   ])('stays open on failure showing %s, ready to try again', (_case, body, shown) => {
     const { field, type, click, http, ref, element, render, button } = open();

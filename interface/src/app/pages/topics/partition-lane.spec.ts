@@ -1,7 +1,11 @@
 import { inSync, laneWidth, maxMessages } from './partition-lane';
 import { PartitionInfo } from './topic.models';
 
-const partition = (messageCount: number, replicas = [1], inSyncReplicas = replicas): PartitionInfo => ({
+const partition = (
+  messageCount: number,
+  replicas = [1],
+  inSyncReplicas = replicas,
+): PartitionInfo => ({
   partition: 0,
   leader: 1,
   beginningOffset: 0,
@@ -26,7 +30,9 @@ describe('laneWidth', () => {
   it('draws every lane of an all-empty topic at 2 %, dividing by 1', () => {
     const partitions = [partition(0), partition(0), partition(0)];
     expect(maxMessages(partitions)).toBe(1);
-    expect(partitions.map((p) => laneWidth(p.messageCount, maxMessages(partitions)))).toEqual([2, 2, 2]);
+    expect(partitions.map((p) => laneWidth(p.messageCount, maxMessages(partitions)))).toEqual([
+      2, 2, 2,
+    ]);
   });
 
   it('takes the fullest partition as the full lane', () => {

@@ -3,7 +3,10 @@ import { Injectable, inject } from '@angular/core';
 import { firstValueFrom } from 'rxjs';
 import { ToastService } from '../../core/toast.service';
 import { ConfirmService } from '../../shared/confirm.service';
-import { NamePromptData, NamePromptDialogComponent } from '../../shared/name-prompt-dialog.component';
+import {
+  NamePromptData,
+  NamePromptDialogComponent,
+} from '../../shared/name-prompt-dialog.component';
 import { TopicService } from './topic.service';
 
 /**
@@ -25,7 +28,8 @@ export class TopicActionsService {
       label: 'New topic name',
       confirmLabel: 'Clone',
       initialValue: `${name}-copy`,
-      message: 'Copies the structure (partitions, replication factor, config overrides). Message data is not copied.',
+      message:
+        'Copies the structure (partitions, replication factor, config overrides). Message data is not copied.',
     });
     if (!newName) return null;
     const created = await settle(firstValueFrom(this.topics.clone(clusterId, name, newName)));
@@ -42,7 +46,8 @@ export class TopicActionsService {
       confirmLabel: 'Rename',
       initialValue: name,
       danger: true,
-      message: 'Kafka cannot rename topics. This creates a new topic and deletes the original — message data is NOT copied.',
+      message:
+        'Kafka cannot rename topics. This creates a new topic and deletes the original — message data is NOT copied.',
     });
     if (!newName || newName === name) return null;
     const renamed = await settle(firstValueFrom(this.topics.rename(clusterId, name, newName)));
@@ -55,12 +60,15 @@ export class TopicActionsService {
   async delete(clusterId: string, name: string): Promise<boolean> {
     const confirmed = await this.confirmService.confirm({
       title: `Delete “${name}”?`,
-      message: 'This permanently deletes the topic and all its messages from the Kafka cluster. This cannot be undone.',
+      message:
+        'This permanently deletes the topic and all its messages from the Kafka cluster. This cannot be undone.',
       confirmLabel: 'Delete topic',
       danger: true,
     });
     if (!confirmed) return false;
-    const deleted = await settle(firstValueFrom(this.topics.delete(clusterId, name)).then(() => true));
+    const deleted = await settle(
+      firstValueFrom(this.topics.delete(clusterId, name)).then(() => true),
+    );
     if (deleted === null) return false;
     this.toasts.success('Topic deleted', name);
     return true;

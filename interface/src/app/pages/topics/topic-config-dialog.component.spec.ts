@@ -4,14 +4,28 @@ import { ConfigEntry } from './topic.models';
 
 const URL = `${TEST_API}/clusters/c-1/topics/a%2Fb/config`;
 const NO_OVERRIDES = 'This topic has no editable overrides — every value uses the broker default.';
-const entry = (name: string, value: string | null, flags: Partial<ConfigEntry> = {}): ConfigEntry => ({
-  name, value, isDefault: false, readOnly: false, sensitive: false, ...flags,
+const entry = (
+  name: string,
+  value: string | null,
+  flags: Partial<ConfigEntry> = {},
+): ConfigEntry => ({
+  name,
+  value,
+  isDefault: false,
+  readOnly: false,
+  sensitive: false,
+  ...flags,
 });
 
 describe('TopicConfigDialogComponent', () => {
   function open(configs: ConfigEntry[]) {
-    const kit = openDialog(TopicConfigDialogComponent, { clusterId: 'c-1', topicName: 'a/b', configs });
-    const field = (label: string) => kit.element.querySelector<HTMLInputElement>(`input[aria-label="${label}"]`)!;
+    const kit = openDialog(TopicConfigDialogComponent, {
+      clusterId: 'c-1',
+      topicName: 'a/b',
+      configs,
+    });
+    const field = (label: string) =>
+      kit.element.querySelector<HTMLInputElement>(`input[aria-label="${label}"]`)!;
     return { ...kit, field };
   }
 
@@ -31,7 +45,11 @@ describe('TopicConfigDialogComponent', () => {
     type(field('retention.ms'), '60000');
     click('Apply changes');
     http.expectNone(URL);
-    expect(toasts().at(-1)).toMatchObject({ kind: 'info', title: 'No changes', detail: 'Nothing to apply.' });
+    expect(toasts().at(-1)).toMatchObject({
+      kind: 'info',
+      title: 'No changes',
+      detail: 'Nothing to apply.',
+    });
     expect(ref.close).toHaveBeenCalledWith();
   });
 
@@ -53,17 +71,31 @@ describe('TopicConfigDialogComponent', () => {
     click('Apply changes');
     const req = http.expectOne(URL);
     expect(req.request.method).toBe('PUT');
-    expect(req.request.body).toEqual({ set: { 'retention.ms': '', 'segment.ms': '5000' }, reset: ['cleanup.policy'] });
+    expect(req.request.body).toEqual({
+      set: { 'retention.ms': '', 'segment.ms': '5000' },
+      reset: ['cleanup.policy'],
+    });
     req.flush({ updated: true });
-    expect(toasts().at(-1)).toMatchObject({ kind: 'success', title: 'Configuration updated', detail: 'a/b' });
+    expect(toasts().at(-1)).toMatchObject({
+      kind: 'success',
+      title: 'Configuration updated',
+      detail: 'a/b',
+    });
     expect(ref.close).toHaveBeenCalledWith({ updated: true });
   });
 
   it('stays open with the agent message on failure and keeps what was typed', () => {
-    const { field, type, click, render, http, ref, element } = open([entry('retention.ms', '60000')]);
+    const { field, type, click, render, http, ref, element } = open([
+      entry('retention.ms', '60000'),
+    ]);
     type(field('retention.ms'), 'soon');
     click('Apply changes');
-    http.expectOne(URL).flush({ message: 'Invalid value soon for retention.ms' }, { status: 400, statusText: 'Bad Request' });
+    http
+      .expectOne(URL)
+      .flush(
+        { message: 'Invalid value soon for retention.ms' },
+        { status: 400, statusText: 'Bad Request' },
+      );
     render();
     expect(element.textContent).toContain('Invalid value soon for retention.ms');
     expect(field('retention.ms').value).toBe('soon');

@@ -15,7 +15,11 @@ export interface TopicConfigDialogData {
   configs: ConfigEntry[];
 }
 
-type OverrideGroup = FormGroup<{ key: FormControl<string>; value: FormControl<string>; reset: FormControl<boolean> }>;
+type OverrideGroup = FormGroup<{
+  key: FormControl<string>;
+  value: FormControl<string>;
+  reset: FormControl<boolean>;
+}>;
 type AdditionGroup = FormGroup<{ key: FormControl<string>; value: FormControl<string> }>;
 
 /** Edits a topic's overrides and sends only the difference; closes with the agent's answer. */
@@ -32,7 +36,9 @@ export class TopicConfigDialogComponent {
   private readonly toasts = inject(ToastService);
 
   private readonly original = new Map(this.data.configs.map((entry) => [entry.name, entry.value]));
-  protected readonly overrides = new FormArray<OverrideGroup>(editableOverrides(this.data.configs).map(overrideRow));
+  protected readonly overrides = new FormArray<OverrideGroup>(
+    editableOverrides(this.data.configs).map(overrideRow),
+  );
   protected readonly additions = new FormArray<AdditionGroup>([]);
   protected readonly saving = signal(false);
   protected readonly formError = signal<string | null>(null);
@@ -52,7 +58,11 @@ export class TopicConfigDialogComponent {
 
   save(): void {
     if (this.saving()) return;
-    const update = configUpdate(this.original, this.overrides.getRawValue(), this.additions.getRawValue());
+    const update = configUpdate(
+      this.original,
+      this.overrides.getRawValue(),
+      this.additions.getRawValue(),
+    );
     if (isEmptyUpdate(update)) {
       this.toasts.info('No changes', 'Nothing to apply.');
       this.ref.close();

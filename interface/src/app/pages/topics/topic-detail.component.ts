@@ -1,12 +1,23 @@
 import { Dialog } from '@angular/cdk/dialog';
 import { DecimalPipe } from '@angular/common';
 import { HttpErrorResponse } from '@angular/common/http';
-import { ChangeDetectionStrategy, Component, effect, inject, input, signal, untracked } from '@angular/core';
+import {
+  ChangeDetectionStrategy,
+  Component,
+  effect,
+  inject,
+  input,
+  signal,
+  untracked,
+} from '@angular/core';
 import { Router, RouterLink } from '@angular/router';
 import { Subscription } from 'rxjs';
 import { IconComponent } from '../../shared/icon.component';
 import { SpinnerComponent } from '../../shared/spinner.component';
-import { AddPartitionsDialogComponent, AddPartitionsDialogData } from './add-partitions-dialog.component';
+import {
+  AddPartitionsDialogComponent,
+  AddPartitionsDialogData,
+} from './add-partitions-dialog.component';
 import { TopicActionsService } from './topic-actions.service';
 import { TopicConfigDialogComponent, TopicConfigDialogData } from './topic-config-dialog.component';
 import { TopicConfigTableComponent } from './topic-config-table.component';
@@ -20,7 +31,14 @@ export type TopicTab = 'partitions' | 'config';
 @Component({
   selector: 'app-topic-detail',
   changeDetection: ChangeDetectionStrategy.OnPush,
-  imports: [DecimalPipe, RouterLink, IconComponent, SpinnerComponent, TopicPartitionsComponent, TopicConfigTableComponent],
+  imports: [
+    DecimalPipe,
+    RouterLink,
+    IconComponent,
+    SpinnerComponent,
+    TopicPartitionsComponent,
+    TopicConfigTableComponent,
+  ],
   host: { class: 'mx-auto block max-w-6xl p-6' },
   templateUrl: './topic-detail.component.html',
 })
@@ -96,7 +114,11 @@ export class TopicDetailComponent {
     if (!detail) return;
     this.dialog
       .open<boolean, AddPartitionsDialogData>(AddPartitionsDialogComponent, {
-        data: { clusterId: this.clusterId(), topicName: detail.name, current: detail.partitionCount },
+        data: {
+          clusterId: this.clusterId(),
+          topicName: detail.name,
+          current: detail.partitionCount,
+        },
         backdropClass: 'orvek-dialog-backdrop',
       })
       .closed.subscribe((added) => {

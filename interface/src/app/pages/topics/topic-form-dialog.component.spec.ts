@@ -8,7 +8,9 @@ describe('TopicFormDialogComponent', () => {
   function open() {
     const kit = openDialog(TopicFormDialogComponent, { clusterId: 'c-1' });
     const byId = (id: string) => kit.element.querySelector<HTMLInputElement>(`#${id}`)!;
-    const configInputs = (label: string) => [...kit.element.querySelectorAll<HTMLInputElement>(`input[aria-label="${label}"]`)];
+    const configInputs = (label: string) => [
+      ...kit.element.querySelectorAll<HTMLInputElement>(`input[aria-label="${label}"]`),
+    ];
     return { ...kit, byId, configInputs };
   }
 
@@ -69,7 +71,11 @@ describe('TopicFormDialogComponent', () => {
       configs: { 'retention.ms': ' 2000' },
     });
     req.flush({ name: 'orders.events' });
-    expect(toasts().at(-1)).toMatchObject({ kind: 'success', title: 'Topic created', detail: 'orders.events' });
+    expect(toasts().at(-1)).toMatchObject({
+      kind: 'success',
+      title: 'Topic created',
+      detail: 'orders.events',
+    });
     expect(ref.close).toHaveBeenCalledWith({ name: 'orders.events' });
   });
 
@@ -84,7 +90,11 @@ describe('TopicFormDialogComponent', () => {
   });
 
   it.each([
-    ['the agent message', { message: 'Topic orders already exists' }, 'Topic orders already exists'],
+    [
+      'the agent message',
+      { message: 'Topic orders already exists' },
+      'Topic orders already exists',
+    ],
     ['the fallback without one', null, 'Could not create the topic.'],
   ])('stays open on failure showing %s', (_case, body, shown) => {
     const { byId, type, click, render, element, http, ref, button } = open();

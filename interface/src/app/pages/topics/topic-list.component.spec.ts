@@ -7,7 +7,12 @@ import { TopicListComponent } from './topic-list.component';
 import { TopicSummary } from './topic.models';
 
 const API = 'http://agent.test/api/v1';
-const topic = (name: string): TopicSummary => ({ name, internal: false, partitionCount: 3, replicationFactor: 1 });
+const topic = (name: string): TopicSummary => ({
+  name,
+  internal: false,
+  partitionCount: 3,
+  replicationFactor: 1,
+});
 
 describe('TopicListComponent', () => {
   let http: HttpTestingController;
@@ -100,8 +105,10 @@ describe('TopicListComponent', () => {
   it('pages through 120 topics and disables Next on the last page', () => {
     const { element, fixture, answer } = show('c-1');
     const pager = () => element.querySelector('footer')!;
-    const next = () => [...pager().querySelectorAll('button')].find((b) => b.textContent!.trim() === 'Next')!;
-    const previous = () => [...pager().querySelectorAll('button')].find((b) => b.textContent!.trim() === 'Previous')!;
+    const next = () =>
+      [...pager().querySelectorAll('button')].find((b) => b.textContent!.trim() === 'Next')!;
+    const previous = () =>
+      [...pager().querySelectorAll('button')].find((b) => b.textContent!.trim() === 'Previous')!;
     answer(['a'], 120);
     expect(pager().textContent).toContain('Page 1 of 3');
     expect(previous().disabled).toBe(true);

@@ -1,6 +1,15 @@
 import { Dialog } from '@angular/cdk/dialog';
 import { DecimalPipe } from '@angular/common';
-import { ChangeDetectionStrategy, Component, DestroyRef, computed, effect, inject, input, untracked } from '@angular/core';
+import {
+  ChangeDetectionStrategy,
+  Component,
+  DestroyRef,
+  computed,
+  effect,
+  inject,
+  input,
+  untracked,
+} from '@angular/core';
 import { takeUntilDestroyed } from '@angular/core/rxjs-interop';
 import { FormControl, ReactiveFormsModule } from '@angular/forms';
 import { Router } from '@angular/router';
@@ -53,7 +62,9 @@ export class TopicListComponent {
   private readonly actions = inject(TopicActionsService);
 
   protected readonly searchBox = new FormControl('', { nonNullable: true });
-  protected readonly totalPages = computed(() => Math.max(1, Math.ceil(this.store.total() / this.store.size())));
+  protected readonly totalPages = computed(() =>
+    Math.max(1, Math.ceil(this.store.total() / this.store.size())),
+  );
   /** The box value last handed to the store; a settled value equal to it is dropped. */
   private lastTerm = '';
 

@@ -1,12 +1,21 @@
 import { provideHttpClient } from '@angular/common/http';
-import { HttpTestingController, TestRequest, provideHttpClientTesting } from '@angular/common/http/testing';
+import {
+  HttpTestingController,
+  TestRequest,
+  provideHttpClientTesting,
+} from '@angular/common/http/testing';
 import { TestBed } from '@angular/core/testing';
 import { BackendService } from '../../core/backend.service';
 import { TopicSummary } from './topic.models';
 import { TopicListStore } from './topic-list.store';
 
 const API = 'http://agent.test/api/v1';
-const topic = (name: string): TopicSummary => ({ name, internal: false, partitionCount: 1, replicationFactor: 1 });
+const topic = (name: string): TopicSummary => ({
+  name,
+  internal: false,
+  partitionCount: 1,
+  replicationFactor: 1,
+});
 
 describe('TopicListStore', () => {
   let store: InstanceType<typeof TopicListStore>;
@@ -14,7 +23,11 @@ describe('TopicListStore', () => {
 
   beforeEach(() => {
     TestBed.configureTestingModule({
-      providers: [provideHttpClient(), provideHttpClientTesting(), { provide: BackendService, useValue: { apiBase: () => API } }],
+      providers: [
+        provideHttpClient(),
+        provideHttpClientTesting(),
+        { provide: BackendService, useValue: { apiBase: () => API } },
+      ],
     });
     store = TestBed.inject(TopicListStore);
     http = TestBed.inject(HttpTestingController);
@@ -25,7 +38,9 @@ describe('TopicListStore', () => {
   /** The one listing request now open, with its query as a plain object. */
   function listing(): { req: TestRequest; query: Record<string, string> } {
     const req = http.expectOne((r) => r.url.endsWith('/topics'));
-    const query = Object.fromEntries(req.request.params.keys().map((k) => [k, req.request.params.get(k)!]));
+    const query = Object.fromEntries(
+      req.request.params.keys().map((k) => [k, req.request.params.get(k)!]),
+    );
     return { req, query };
   }
 
@@ -57,7 +72,12 @@ describe('TopicListStore', () => {
     answer(['orders']);
 
     store.init('c-1');
-    expect(listing().query).toEqual({ page: '2', size: '50', includeInternal: 'true', search: 'ord' });
+    expect(listing().query).toEqual({
+      page: '2',
+      size: '50',
+      includeInternal: 'true',
+      search: 'ord',
+    });
     expect(store.items().map((t) => t.name)).toEqual(['orders']);
 
     store.init('c-2');
@@ -69,8 +89,16 @@ describe('TopicListStore', () => {
   });
 
   it.each([
-    ['a search term', (s: InstanceType<typeof TopicListStore>) => s.setSearch('pay'), { search: 'pay', includeInternal: 'false' }],
-    ['the internal toggle', (s: InstanceType<typeof TopicListStore>) => s.toggleInternal(), { includeInternal: 'true' }],
+    [
+      'a search term',
+      (s: InstanceType<typeof TopicListStore>) => s.setSearch('pay'),
+      { search: 'pay', includeInternal: 'false' },
+    ],
+    [
+      'the internal toggle',
+      (s: InstanceType<typeof TopicListStore>) => s.toggleInternal(),
+      { includeInternal: 'true' },
+    ],
   ])('returns to page 0 with one listing on %s', (_case, change, expected) => {
     store.init('c-1');
     answer(['a']);

@@ -43,11 +43,18 @@ export const TopicListStore = signalStore(
       if (clusterId === null) return;
       pending?.unsubscribe();
       patchState(store, { loading: true });
-      pending = topics.list(clusterId, store.search(), store.includeInternal(), store.page(), store.size()).subscribe({
-        next: (result) =>
-          patchState(store, { items: result.content, total: result.totalElements, loading: false, loaded: true }),
-        error: () => patchState(store, { loading: false }),
-      });
+      pending = topics
+        .list(clusterId, store.search(), store.includeInternal(), store.page(), store.size())
+        .subscribe({
+          next: (result) =>
+            patchState(store, {
+              items: result.content,
+              total: result.totalElements,
+              loading: false,
+              loaded: true,
+            }),
+          error: () => patchState(store, { loading: false }),
+        });
     };
 
     return {

@@ -10,13 +10,17 @@ import { PartitionInfo } from './topic.models';
   imports: [DecimalPipe],
   host: { class: 'card block overflow-hidden' },
   template: `
-    <div class="grid grid-cols-[64px_1fr_auto] gap-x-6 border-b border-border px-4 py-2.5 text-[12px] font-medium text-muted">
+    <div
+      class="grid grid-cols-[64px_1fr_auto] gap-x-6 border-b border-border px-4 py-2.5 text-[12px] font-medium text-muted"
+    >
       <span>Partition</span>
       <span>Offset range · size</span>
       <span>Replicas (ISR)</span>
     </div>
     @for (p of partitions(); track p.partition) {
-      <div class="grid grid-cols-[64px_1fr_auto] items-center gap-x-6 border-b border-border px-4 py-3 last:border-b-0">
+      <div
+        class="grid grid-cols-[64px_1fr_auto] items-center gap-x-6 border-b border-border px-4 py-3 last:border-b-0"
+      >
         <div>
           <div class="mono text-[13px]">P{{ p.partition }}</div>
           <div class="mono text-[11px] text-faint">ldr {{ p.leader }}</div>

@@ -1,17 +1,6 @@
-/** One page of a list; pages are counted from 0. */
-export interface PageResult<T> {
-  content: T[];
-  totalElements: number;
-}
+import { ConfigEntry } from '../clusters/cluster.models';
 
-/** One configuration entry of a broker or topic. */
-export interface ConfigEntry {
-  name: string;
-  value: string | null;
-  isDefault: boolean;
-  readOnly: boolean;
-  sensitive: boolean;
-}
+export type { ConfigEntry, PageResult } from '../clusters/cluster.models';
 
 /** One row of the topic list. */
 export interface TopicSummary {

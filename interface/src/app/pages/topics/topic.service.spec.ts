@@ -26,8 +26,22 @@ describe('TopicService', () => {
 
   it.each([
     ['no search, internal hidden', '', false, 0, 50, 'page=0&size=50&includeInternal=false'],
-    ['a search term, internal shown', 'orders', true, 2, 50, 'page=2&size=50&includeInternal=true&search=orders'],
-    ['a term needing encoding', 'a b&c', false, 0, 50, 'page=0&size=50&includeInternal=false&search=a%20b%26c'],
+    [
+      'a search term, internal shown',
+      'orders',
+      true,
+      2,
+      50,
+      'page=2&size=50&includeInternal=true&search=orders',
+    ],
+    [
+      'a term needing encoding',
+      'a b&c',
+      false,
+      0,
+      50,
+      'page=0&size=50&includeInternal=false&search=a%20b%26c',
+    ],
   ])('lists with %s', (_case, search, internal, page, size, query) => {
     service.list('c-1', search, internal, page, size).subscribe();
     const req = http.expectOne(() => true);
@@ -62,18 +76,37 @@ describe('TopicService', () => {
   });
 
   it('sends creation with an empty configs object when there are no overrides', () => {
-    service.create('c-1', { name: 'orders', partitions: 3, replicationFactor: 1, configs: {} }).subscribe();
+    service
+      .create('c-1', { name: 'orders', partitions: 3, replicationFactor: 1, configs: {} })
+      .subscribe();
     const req = http.expectOne(`${API}/clusters/c-1/topics`);
     expect(req.request.method).toBe('POST');
-    expect(req.request.body).toEqual({ name: 'orders', partitions: 3, replicationFactor: 1, configs: {} });
+    expect(req.request.body).toEqual({
+      name: 'orders',
+      partitions: 3,
+      replicationFactor: 1,
+      configs: {},
+    });
     req.flush({ name: 'orders' });
   });
 
   it.each([
     ['clone', 'POST', 'clone', { newName: 'b' }, (s: TopicService) => s.clone('c-1', 'a/x', 'b')],
-    ['rename', 'POST', 'rename', { newName: 'b' }, (s: TopicService) => s.rename('c-1', 'a/x', 'b')],
-    ['updateConfig', 'PUT', 'config', { set: { 'retention.ms': '1' }, reset: ['cleanup.policy'] },
-      (s: TopicService) => s.updateConfig('c-1', 'a/x', { set: { 'retention.ms': '1' }, reset: ['cleanup.policy'] })],
+    [
+      'rename',
+      'POST',
+      'rename',
+      { newName: 'b' },
+      (s: TopicService) => s.rename('c-1', 'a/x', 'b'),
+    ],
+    [
+      'updateConfig',
+      'PUT',
+      'config',
+      { set: { 'retention.ms': '1' }, reset: ['cleanup.policy'] },
+      (s: TopicService) =>
+        s.updateConfig('c-1', 'a/x', { set: { 'retention.ms': '1' }, reset: ['cleanup.policy'] }),
+    ],
   ])('%s sends its body below the encoded topic path', (_op, method, suffix, body, call) => {
     call(service).subscribe();
     const req = http.expectOne(`${API}/clusters/c-1/topics/a%2Fx/${suffix}`);

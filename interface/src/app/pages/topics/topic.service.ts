@@ -2,7 +2,7 @@ import { HttpClient, HttpParams } from '@angular/common/http';
 import { Injectable, inject } from '@angular/core';
 import { Observable } from 'rxjs';
 import { BackendService } from '../../core/backend.service';
-import { percentEncode } from './percent-encode';
+import { percentEncode } from '../../core/percent-encode';
 import {
   CreateTopicRequest,
   PageResult,
@@ -70,7 +70,12 @@ export class TopicService {
 }
 
 /** Query of a listing, in the agent's order; `search` only when there is one. */
-export function listParams(search: string, includeInternal: boolean, page: number, size: number): HttpParams {
+export function listParams(
+  search: string,
+  includeInternal: boolean,
+  page: number,
+  size: number,
+): HttpParams {
   let params = new HttpParams()
     .set('page', page)
     .set('size', size)
