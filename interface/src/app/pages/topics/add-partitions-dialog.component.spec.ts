@@ -6,11 +6,15 @@ const TOO_FEW = 'Must be greater than the current count (3).';
 
 describe('AddPartitionsDialogComponent', () => {
   function open() {
-    const kit = openDialog(AddPartitionsDialogComponent, {
-      clusterId: 'c-1',
-      topicName: 'orders',
-      current: 3,
-    });
+    const kit = openDialog(
+      AddPartitionsDialogComponent,
+      {
+        clusterId: 'c-1',
+        topicName: 'orders',
+        current: 3,
+      },
+      { close: vi.fn() },
+    );
     const field = kit.element.querySelector<HTMLInputElement>('#partition-count')!;
     return { ...kit, field };
   }

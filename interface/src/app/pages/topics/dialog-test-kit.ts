@@ -8,9 +8,15 @@ import { ToastService } from '../../core/toast.service';
 
 export const TEST_API = 'http://agent.test/api/v1';
 
-/** Opens a dialog view with its data, a recording reference and the real client over a test backend. */
-export function openDialog<T>(component: Type<T>, data: unknown) {
-  const ref = { close: vi.fn() };
+/**
+ * Opens a dialog view with its data, the caller's recording reference (`{ close: vi.fn() }`) and
+ * the real client over a test backend.
+ */
+export function openDialog<T, R extends { close: unknown }>(
+  component: Type<T>,
+  data: unknown,
+  ref: R,
+) {
   TestBed.configureTestingModule({
     providers: [
       provideHttpClient(),

@@ -19,11 +19,15 @@ const entry = (
 
 describe('TopicConfigDialogComponent', () => {
   function open(configs: ConfigEntry[]) {
-    const kit = openDialog(TopicConfigDialogComponent, {
-      clusterId: 'c-1',
-      topicName: 'a/b',
-      configs,
-    });
+    const kit = openDialog(
+      TopicConfigDialogComponent,
+      {
+        clusterId: 'c-1',
+        topicName: 'a/b',
+        configs,
+      },
+      { close: vi.fn() },
+    );
     const field = (label: string) =>
       kit.element.querySelector<HTMLInputElement>(`input[aria-label="${label}"]`)!;
     return { ...kit, field };

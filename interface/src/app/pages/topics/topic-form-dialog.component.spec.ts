@@ -6,7 +6,7 @@ const NAME_RULE = "Required — letters, digits, '.', '_' and '-' only (max 249 
 
 describe('TopicFormDialogComponent', () => {
   function open() {
-    const kit = openDialog(TopicFormDialogComponent, { clusterId: 'c-1' });
+    const kit = openDialog(TopicFormDialogComponent, { clusterId: 'c-1' }, { close: vi.fn() });
     const byId = (id: string) => kit.element.querySelector<HTMLInputElement>(`#${id}`)!;
     const configInputs = (label: string) => [
       ...kit.element.querySelectorAll<HTMLInputElement>(`input[aria-label="${label}"]`),
