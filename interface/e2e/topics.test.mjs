@@ -131,7 +131,8 @@ describe('topic pages', () => {
 
     await page.getByRole('button', { name: 'Next' }).click();
     await page.getByText('Page 2 of 2').waitFor();
-    await page.locator('tbody tr').nth(4).waitFor();
+    // The old rows stay on screen until the answer replaces them.
+    await page.getByText(names[54]).waitFor();
     assert.deepEqual(
       await page.locator('tbody tr td:first-child').allInnerTexts(),
       names.slice(50),
