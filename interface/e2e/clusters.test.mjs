@@ -60,14 +60,14 @@ describe('cluster pages', () => {
     await api.deleteAll();
   });
 
-  it('registers the sandbox over every listener: test first, then save, cards sorted by name', async () => {
+  it('registers the sandbox over every listener: test first, save, sorted cards, live overview', async () => {
     const { page, context, problems } = await harness.openApp({ route: 'clusters' });
     const trace = traceOf(page);
     await page.getByText('No clusters yet').waitFor();
     await shotBothThemes(page, 'cluster-list-empty');
 
     const registrations = [
-      { name: 'Sandbox plaintext', servers: PLAINTEXT, protocol: 'PLAINTEXT' },
+      { name: 'Sandbox plaintext', servers: PLAINTEXT, protocol: 'PLAINTEXT', badges: [] },
       {
         name: 'Orders',
         servers: SASL,
@@ -75,6 +75,7 @@ describe('cluster pages', () => {
         mechanism: 'PLAIN',
         user: 'orvek',
         password: 'orvek-secret',
+        badges: ['SASL credentials set'],
       },
       {
         name: 'analytics',
@@ -83,6 +84,7 @@ describe('cluster pages', () => {
         mechanism: 'SCRAM-SHA-256',
         user: SCRAM.saslUsername,
         password: SCRAM.saslPassword,
+        badges: ['SASL credentials set'],
       },
       {
         name: 'Billing',
@@ -91,6 +93,7 @@ describe('cluster pages', () => {
         mechanism: 'SCRAM-SHA-512',
         user: SCRAM.saslUsername,
         password: SCRAM.saslPassword,
+        badges: ['SASL credentials set'],
       },
       {
         name: 'Edge TLS',
@@ -98,6 +101,7 @@ describe('cluster pages', () => {
         protocol: 'SSL',
         truststore: TRUSTSTORE,
         truststorePassword: 'orvek-trust',
+        badges: ['Truststore password set'],
       },
     ];
     for (const registration of registrations) {
@@ -179,6 +183,22 @@ describe('cluster pages', () => {
         /^\[orvek\/cluster\] test connection cluster=\S+ ok \d+ms → \{"success":true/.test(text),
       ),
     );
+
+    // Every registration reads its live overview over its own listener and names its credentials.
+    for (const { name, servers, badges } of registrations) {
+      await page.locator('aside').getByRole('link', { name: 'Clusters' }).click();
+      await card(page, name).click();
+      await page.getByRole('heading', { name, level: 1 }).waitFor();
+      const brokerRow = page.getByRole('table', { name: 'Brokers' }).locator('tbody tr').first();
+      await brokerRow.waitFor({ timeout: AGENT_DEADLINE_MS + 5_000 });
+      const cells = (await brokerRow.locator('td').allInnerTexts()).map((cell) => cell.trim());
+      assert.deepEqual(cells.slice(1, 3), servers.split(':'), name);
+      const connection = page.locator('app-cluster-connection-card');
+      assert.deepEqual(await connection.locator('.badge').allInnerTexts(), badges, name);
+      if (name === 'Edge TLS') {
+        assert.match(await connection.innerText(), new RegExp(`SSL truststore\\s+${TRUSTSTORE}`));
+      }
+    }
     assert.deepEqual(problems, []);
     await context.close();
   });
