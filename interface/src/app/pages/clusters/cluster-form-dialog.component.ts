@@ -7,16 +7,12 @@ import { agentMessage } from '../../core/agent-message';
 import { ToastService } from '../../core/toast.service';
 import { IconComponent } from '../../shared/icon.component';
 import { SpinnerComponent } from '../../shared/spinner.component';
+import { ClusterSaslFieldsComponent } from './cluster-sasl-fields.component';
+import { ClusterSslFieldsComponent } from './cluster-ssl-fields.component';
 import { buildClusterRequest, createClusterForm, securitySections, swatches } from './cluster-form';
-import {
-  Cluster,
-  ClusterRequest,
-  ConnectionTestResult,
-  mechanismLabels,
-  mechanisms,
-  protocols,
-} from './cluster.models';
+import { Cluster, ClusterRequest, ConnectionTestResult, protocols } from './cluster.models';
 import { ClusterService } from './cluster.service';
+import { ConnectionTestPanelComponent } from './connection-test-panel.component';
 
 export interface ClusterFormDialogData {
   /** The registration to edit; absent to add a new one. */
@@ -38,7 +34,14 @@ export function openClusterForm(
 @Component({
   selector: 'app-cluster-form-dialog',
   changeDetection: ChangeDetectionStrategy.OnPush,
-  imports: [ReactiveFormsModule, IconComponent, SpinnerComponent],
+  imports: [
+    ReactiveFormsModule,
+    IconComponent,
+    SpinnerComponent,
+    ClusterSaslFieldsComponent,
+    ClusterSslFieldsComponent,
+    ConnectionTestPanelComponent,
+  ],
   templateUrl: './cluster-form-dialog.component.html',
 })
 export class ClusterFormDialogComponent {
@@ -48,8 +51,6 @@ export class ClusterFormDialogComponent {
   protected readonly ref = inject<DialogRef<Cluster>>(DialogRef);
 
   protected readonly protocols = protocols;
-  protected readonly mechanisms = mechanisms;
-  protected readonly mechanismLabels = mechanismLabels;
   protected readonly swatches = swatches;
 
   private readonly cluster = this.data?.cluster;
