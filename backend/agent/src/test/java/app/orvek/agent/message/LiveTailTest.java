@@ -134,6 +134,18 @@ class LiveTailTest {
     }
 
     @Test
+    void streamEndsWhenTheClusterNoLongerServesItsTopic() throws Exception {
+        MessageTopic doomed = MessageTopic.create(agent, clusterId, "doomed", 1);
+        try (EventStream stream = EventStream.open(agent.base() + doomed.messages() + "/stream", Map.of())) {
+            stream.await(line -> line.startsWith(":"), WAIT);
+            List<Thread> threads = tailThreads(doomed.name, 2);
+            doomed.close();
+            assertTrue(stream.awaitEnd(WAIT), "the stream outlived its topic");
+            awaitEnd(threads);
+        }
+    }
+
+    @Test
     void stoppingAnAgentEndsItsStreams() throws Exception {
         TestAgent second = TestAgent.start();
         try {
