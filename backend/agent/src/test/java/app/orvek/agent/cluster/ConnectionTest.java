@@ -8,7 +8,13 @@ import app.orvek.agent.Sandbox;
 import app.orvek.agent.TestAgent;
 import app.orvek.agent.TestAgent.Reply;
 import com.fasterxml.jackson.databind.JsonNode;
+import java.io.IOException;
+import java.net.InetAddress;
+import java.net.ServerSocket;
+import java.net.Socket;
+import java.util.List;
 import java.util.Map;
+import java.util.concurrent.CopyOnWriteArrayList;
 import java.util.stream.Stream;
 import java.util.stream.StreamSupport;
 import org.junit.jupiter.api.AfterAll;
@@ -91,15 +97,36 @@ class ConnectionTest {
     }
 
     @Test
-    void unreachableClusterFailsTheTestAndTimesOutTheOverviewWithinTheDeadline() {
-        Map<String, Object> registration = Sandbox.cluster("nowhere", "127.0.0.1:1", "PLAINTEXT");
-        Reply test = agent.post("/api/v1/clusters/test-connection", registration);
+    void refusedConnectionsFailTheTestWithinTheDeadline() {
+        Reply test = agent.post("/api/v1/clusters/test-connection", Sandbox.cluster("nowhere", "127.0.0.1:1", "PLAINTEXT"));
         assertFailure(test, "127.0.0.1:1");
+    }
 
-        String id = agent.register(registration);
-        Reply overview = agent.get("/api/v1/clusters/" + id + "/overview");
-        assertEquals(504, overview.status(), overview.text());
-        assertTrue(overview.json().get("message").asText().contains("127.0.0.1:1"));
+    /** A peer that accepts connections and never answers must not hang a request. */
+    @Test
+    void silentClusterTimesOutWithTheErrorBody() throws Exception {
+        try (ServerSocket silent = new ServerSocket(0, 50, InetAddress.getLoopbackAddress())) {
+            List<Socket> held = new CopyOnWriteArrayList<>();
+            Thread acceptor = new Thread(() -> {
+                try {
+                    while (true) {
+                        held.add(silent.accept());
+                    }
+                } catch (IOException e) {
+                    // closed at the end of the test
+                }
+            });
+            acceptor.setDaemon(true);
+            acceptor.start();
+            String bootstrap = "127.0.0.1:" + silent.getLocalPort();
+            String id = agent.register(Sandbox.cluster("silent", bootstrap, "PLAINTEXT"));
+            Reply topics = agent.get("/api/v1/clusters/" + id + "/topics?page=0&size=10");
+            assertEquals(504, topics.status(), topics.text());
+            assertTrue(topics.json().get("message").asText().contains(bootstrap), topics.text());
+            for (Socket socket : held) {
+                socket.close();
+            }
+        }
     }
 
     @Test
