@@ -86,3 +86,23 @@ export async function deleteTopicsTagged(agentOrigin, clusterId, tag) {
     );
   }
 }
+
+/** Writes `count` small records into one partition, a few requests at a time. */
+export async function produceRecords(agentOrigin, clusterId, name, partition, count) {
+  const record = (i) => ({
+    key: null,
+    keyEncoding: 'NULL',
+    value: `record ${i}`,
+    valueEncoding: 'STRING',
+    partition,
+    headers: [],
+  });
+  for (let i = 0; i < count; i += 25) {
+    const batch = Array.from({ length: Math.min(25, count - i) }, (_, j) => record(i + j));
+    await Promise.all(
+      batch.map((body) =>
+        call(agentOrigin, 'POST', `${topicPath(clusterId, name)}/messages`, body),
+      ),
+    );
+  }
+}

@@ -9,6 +9,7 @@ import {
   createTopics,
   deleteTopicsTagged,
   getTopic,
+  produceRecords,
   registerSandbox,
   runTag,
   topicStatus,
@@ -151,8 +152,10 @@ describe('topic pages', () => {
     const name = `e2e.${tag}-detail`;
     await createTopic(agent, clusterId, name, {
       partitions: 3,
-      configs: { 'cleanup.policy': 'compact' },
+      configs: { 'retention.ms': '86400000' },
     });
+    await produceRecords(agent, clusterId, name, 1, 50);
+    await produceRecords(agent, clusterId, name, 2, 200);
     const { page, context, problems } = await openList();
     await page.getByPlaceholder('Search topics…').fill(`${tag}-detail`);
     await page.getByText(name).click();
@@ -162,7 +165,7 @@ describe('topic pages', () => {
     assert.match(await crumbs(page).innerText(), new RegExp(`${name.replaceAll('.', '\\.')}$`));
 
     const header = page.locator('app-topic-detail header');
-    assert.match(await header.innerText(), /3 partitions · RF 1 · 0 messages/);
+    assert.match(await header.innerText(), /3 partitions · RF 1 · 250 messages/);
     const rows = page.locator('app-topic-partitions > div');
     assert.equal(await rows.count(), 4);
     assert.deepEqual(
@@ -173,11 +176,12 @@ describe('topic pages', () => {
     const widths = await page
       .locator('app-topic-partitions .bg-accent')
       .evaluateAll((bars) => bars.map((b) => b.style.width));
-    assert.deepEqual(widths, ['2%', '2%', '2%']);
+    assert.deepEqual(widths, ['2%', '25%', '100%']);
+    assert.match(await rows.nth(3).innerText(), /P2\s+ldr 1\s+0 → 200\s+200 msg\s+1/);
     await shotBoth(page, 'topic-detail-partitions');
 
     await page.getByRole('tab', { name: 'Configuration' }).click();
-    assert.match(await configRow(page, 'cleanup.policy').innerText(), /compact\s+overridden/);
+    assert.match(await configRow(page, 'retention.ms').innerText(), /86400000\s+overridden/);
     assert.match(await configRow(page, 'retention.bytes').innerText(), /default/);
     await shotBoth(page, 'topic-detail-config');
     assert.deepEqual(problems, []);
