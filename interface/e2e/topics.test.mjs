@@ -229,6 +229,11 @@ describe('topic pages', () => {
     assert.deepEqual(puts, []);
 
     await page.getByRole('button', { name: 'Edit config' }).click();
+    await dialog.getByLabel('retention.ms').fill('soon');
+    await dialog.getByRole('button', { name: 'Apply changes' }).click();
+    await dialog.getByRole('alert').waitFor();
+    assert.match(await dialog.getByRole('alert').innerText(), /retention\.ms|soon/);
+    assert.equal(await dialog.getByLabel('retention.ms').inputValue(), 'soon');
     await dialog.getByLabel('retention.ms').fill('7200000');
     await dialog.getByRole('button', { name: 'Add' }).click();
     await dialog.getByPlaceholder('config.key').fill('cleanup.policy');
