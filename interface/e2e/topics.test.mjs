@@ -184,6 +184,12 @@ describe('topic pages', () => {
     assert.match(await configRow(page, 'retention.ms').innerText(), /86400000\s+overridden/);
     assert.match(await configRow(page, 'retention.bytes').innerText(), /default/);
     await shotBoth(page, 'topic-detail-config');
+    assert.equal(
+      await page.getByRole('link', { name: 'Browse' }).getAttribute('href'),
+      `#/clusters/${clusterId}/topics/${name}/messages`,
+    );
+    await page.getByRole('button', { name: 'Produce' }).click();
+    await page.waitForURL(`**/#/clusters/${clusterId}/topics/${name}/produce`);
     assert.deepEqual(problems, []);
     await context.close();
   });
