@@ -42,9 +42,11 @@ public final class Bench {
             TopicListBench.run(agent.client, clusterId, figures);
             BrowseBench.run(agent.client, clusterId, bootstrap, root.resolve("build/bench/libs"), figures);
             TailBench.run(agent, clusterId, data, figures);
-            figures.add("6. Agent resident memory, after the runs", String.format("%.0f MB", new ProcessProbe(agent.pid()).residentMb()), "", 
-                    String.format("heap after GC %.0f MB", agent.heapAfterGcMb()));
+            figures.add("6. Agent resident memory, after the runs", String.format("%.0f MB", new ProcessProbe(agent.pid()).residentMb()),
+                    "", String.format("heap after GC %.0f MB", agent.heapAfterGcMb()));
         }
+        InterfaceBench.run(root, stagedJar(bundle), bootstrap, figures);
+        AppStartBench.run(root, bundle, bootstrap, work, figures);
         figures.writeMarkdown(root.resolve("docs/benchmarks.md"), machine, Instant.now().truncatedTo(ChronoUnit.SECONDS).toString());
     }
 

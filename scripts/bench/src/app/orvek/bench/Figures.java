@@ -4,6 +4,7 @@ import java.io.IOException;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.ArrayList;
+import java.util.Comparator;
 import java.util.List;
 
 /** The run's figures: printed as they are measured, then written as a Markdown table. */
@@ -35,7 +36,8 @@ final class Figures {
         StringBuilder md = new StringBuilder(BEGIN).append("\n");
         md.append("Run of ").append(when).append(" on `").append(machine).append("`\n\n");
         md.append("| Figure | Measured | Goal | Peer |\n|---|---|---|---|\n");
-        for (Row row : rows) {
+        List<Row> ordered = rows.stream().sorted(Comparator.comparing(row -> row.figure().substring(0, 2))).toList();
+        for (Row row : ordered) {
             md.append("| ").append(row.figure()).append(" | ").append(row.measured()).append(" | ")
                     .append(row.goal()).append(" | ").append(row.peer()).append(" |\n");
         }

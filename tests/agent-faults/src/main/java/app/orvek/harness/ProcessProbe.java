@@ -4,6 +4,8 @@ import java.io.IOException;
 import java.nio.file.DirectoryStream;
 import java.nio.file.Files;
 import java.nio.file.Path;
+import java.util.ArrayList;
+import java.util.Collections;
 import java.util.HashSet;
 import java.util.List;
 import java.util.Set;
@@ -27,22 +29,23 @@ public final class ProcessProbe {
         return (int) statusField("Threads:");
     }
 
-    /** Threads whose name (as the kernel keeps it: the first 15 characters) starts with none of {@code prefixes}. */
-    public int threadsNotNamed(List<String> prefixes) throws IOException {
-        int count = 0;
+    /** Names of the threads (as the kernel keeps them: the first 15 characters) that start with none of {@code prefixes}. */
+    public List<String> threadsNotNamed(List<String> prefixes) throws IOException {
+        List<String> names = new ArrayList<>();
         try (DirectoryStream<Path> tasks = Files.newDirectoryStream(Path.of("/proc", Long.toString(pid), "task"))) {
             for (Path task : tasks) {
                 try {
-                    String name = Files.readString(task.resolve("comm"));
+                    String name = Files.readString(task.resolve("comm")).strip();
                     if (prefixes.stream().noneMatch(name::startsWith)) {
-                        count++;
+                        names.add(name);
                     }
                 } catch (IOException e) {
                     // The thread ended while we listed them.
                 }
             }
         }
-        return count;
+        Collections.sort(names);
+        return names;
     }
 
     /** Established TCP connections of the process to the given port on any host (its Kafka clients' sockets). */

@@ -48,7 +48,7 @@ class ConcurrentClientsTest {
                 }
                 ProcessProbe probe = new ProcessProbe(agent.pid());
                 Thread.sleep(1_000);
-                int threadsBefore = probe.threadsNotNamed(LiveTailLeakTest.ELASTIC_THREADS);
+                List<String> threadsBefore = probe.threadsNotNamed(LiveTailLeakTest.ELASTIC_THREADS);
                 double heapBefore = agent.heapAfterGcMb();
 
                 ConcurrentLinkedQueue<String> failures = new ConcurrentLinkedQueue<>();
@@ -78,9 +78,9 @@ class ConcurrentClientsTest {
                         + String.join("\n", failures.stream().limit(20).toList()));
 
                 boolean settled = Eventually.holds(90_000, () ->
-                        probe.threadsNotNamed(LiveTailLeakTest.ELASTIC_THREADS) <= threadsBefore
+                        probe.threadsNotNamed(LiveTailLeakTest.ELASTIC_THREADS).size() <= threadsBefore.size()
                                 && agent.heapAfterGcMb() <= heapBefore + HEAP_SLACK_MB);
-                assertTrue(settled, String.format("threads %d (were %d), heap %.0f MB (was %.0f MB)",
+                assertTrue(settled, String.format("threads %s (were %s), heap %.0f MB (was %.0f MB)",
                         probe.threadsNotNamed(LiveTailLeakTest.ELASTIC_THREADS), threadsBefore,
                         agent.heapAfterGcMb(), heapBefore));
             } finally {

@@ -25,11 +25,13 @@ import org.junit.jupiter.api.io.TempDir;
 @TestInstance(TestInstance.Lifecycle.PER_CLASS)
 class LiveTailLeakTest {
     /**
-     * The HTTP server's pool and the JVM's compiler and collector threads grow and shrink on their own
-     * schedule; every other thread counts.
+     * Pools that keep idle threads for a minute (the HTTP server's, Javalin's async one, the agent's
+     * client creators) and the JVM's compiler and collector threads grow and shrink on their own
+     * schedule, and the JVM starts its attach listener when the tests first read the heap; every
+     * other thread counts.
      */
-    static final List<String> ELASTIC_THREADS = List.of("JettyServerThre", "C1 CompilerThre", "C2 CompilerThre",
-            "GC Thread#", "G1 Conc#", "G1 Refine#");
+    static final List<String> ELASTIC_THREADS = List.of("JettyServerThre", "JavalinDefaultA", "orvek-client-cr",
+            "C1 CompilerThre", "C2 CompilerThre", "GC Thread#", "G1 Conc#", "G1 Refine#", "Attach Listener");
     private static final long SETTLE_MS = 30_000;
 
     @TempDir
@@ -123,18 +125,32 @@ class LiveTailLeakTest {
         assertBackTo(before, "after the stalled client left");
     }
 
-    private record Baseline(int threads, int brokerConnections) {
+    private record Baseline(List<String> threads, int brokerConnections) {
     }
 
+    /** The agent's state once it stopped changing, so that tails closed just before are not counted. */
     private Baseline settledBaseline() throws Exception {
-        Thread.sleep(1_000);
+        Baseline last = snapshot();
+        for (int i = 0; i < 10; i++) {
+            Thread.sleep(2_000);
+            Baseline now = snapshot();
+            if (now.equals(last)) {
+                break;
+            }
+            last = now;
+        }
+        return last;
+    }
+
+    private Baseline snapshot() throws Exception {
         return new Baseline(probe.threadsNotNamed(ELASTIC_THREADS), probe.connectionsTo(Sandbox.PLAINTEXT_PORT));
     }
 
     private void assertBackTo(Baseline before, String when) throws Exception {
-        boolean settled = Eventually.holds(SETTLE_MS, () -> probe.threadsNotNamed(ELASTIC_THREADS) <= before.threads()
-                && probe.connectionsTo(Sandbox.PLAINTEXT_PORT) <= before.brokerConnections());
-        assertTrue(settled, String.format("%s: %d threads (was %d), %d broker connections (was %d)", when,
+        boolean settled = Eventually.holds(SETTLE_MS, () ->
+                probe.threadsNotNamed(ELASTIC_THREADS).size() <= before.threads().size()
+                        && probe.connectionsTo(Sandbox.PLAINTEXT_PORT) <= before.brokerConnections());
+        assertTrue(settled, String.format("%s: threads %s (were %s), %d broker connections (were %d)", when,
                 probe.threadsNotNamed(ELASTIC_THREADS), before.threads(),
                 probe.connectionsTo(Sandbox.PLAINTEXT_PORT), before.brokerConnections()));
     }

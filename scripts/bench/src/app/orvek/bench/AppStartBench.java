@@ -1,0 +1,146 @@
+package app.orvek.bench;
+
+import app.orvek.harness.AgentProcess;
+import java.io.IOException;
+import java.net.InetSocketAddress;
+import java.net.Socket;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.time.Duration;
+import java.util.ArrayList;
+import java.util.Arrays;
+import java.util.List;
+import java.util.Map;
+import java.util.concurrent.TimeUnit;
+
+/**
+ * The desktop app from launch to the cluster list on screen, under Xvfb. The host offers no hook,
+ * so the screen is captured over and over: the figure is the first capture that already shows the
+ * final, settled picture (saved as build/bench/run/app-start.png to look at).
+ */
+final class AppStartBench {
+    private static final int WARMUPS = 1;
+    private static final int RUNS = 3;
+    private static final int AGENT_PORT = 8090;
+    private static final long SETTLED_MS = 4_000;
+    private static final long GIVE_UP_MS = 45_000;
+
+    private record Frame(double millis, int hash) {
+    }
+
+    static void run(Path root, Path bundle, String bootstrap, Path work, Figures figures) throws Exception {
+        String figure = "2. App start to the cluster list on screen";
+        Path host = root.resolve("build/orvek/orvek");
+        if (!Files.isExecutable(host)) {
+            figures.missing(figure, "≤ 2 s", "no host at build/orvek/orvek");
+            return;
+        }
+        if (listening(AGENT_PORT)) {
+            figures.missing(figure, "≤ 2 s", "port " + AGENT_PORT + " is taken by another agent");
+            return;
+        }
+        Path data = work.resolve("app-data");
+        try (AgentProcess agent = AgentProcess.spawn(Bench.stagedJava(bundle), Bench.stagedJar(bundle), data, "")) {
+            agent.awaitHealthy(Duration.ofSeconds(60));
+            Bench.register(agent.client, bootstrap);
+        }
+        int display = freeDisplay();
+        Process xvfb = new ProcessBuilder("Xvfb", ":" + display, "-screen", "0", "1280x800x24", "-nolisten", "tcp")
+                .redirectErrorStream(true).redirectOutput(work.resolve("xvfb.log").toFile()).start();
+        try {
+            awaitDisplay(display);
+            List<Double> millis = new ArrayList<>();
+            for (int i = 0; i < WARMUPS + RUNS; i++) {
+                double took = launchOnce(host, display, data, work, i == WARMUPS);
+                if (i >= WARMUPS) {
+                    millis.add(took);
+                }
+            }
+            Stats stats = Stats.of(millis);
+            figures.add(figure, "median " + Stats.ms(stats.p50()), "≤ 2 s", RUNS + " launches under Xvfb, screen polled");
+        } finally {
+            xvfb.destroy();
+            xvfb.waitFor(10, TimeUnit.SECONDS);
+        }
+    }
+
+    private static double launchOnce(Path host, int display, Path data, Path work, boolean keepPicture) throws Exception {
+        ProcessBuilder builder = new ProcessBuilder(host.toString())
+                .redirectErrorStream(true).redirectOutput(work.resolve("host.log").toFile());
+        builder.environment().putAll(Map.of("DISPLAY", ":" + display, "ORVEK_AGENT_DATA_DIR", data.toString()));
+        int blank = capture(display);
+        long start = System.nanoTime();
+        Process app = builder.start();
+        List<Frame> frames = new ArrayList<>();
+        try {
+            double lastChange = 0;
+            while (true) {
+                double at = (System.nanoTime() - start) / 1e6;
+                int hash = capture(display);
+                if (frames.isEmpty() || frames.get(frames.size() - 1).hash() != hash) {
+                    lastChange = at;
+                }
+                frames.add(new Frame(at, hash));
+                if (at - lastChange >= SETTLED_MS && hash != blank) {
+                    break;
+                }
+                if (at > GIVE_UP_MS) {
+                    throw new IllegalStateException("the window did not settle within " + GIVE_UP_MS + " ms");
+                }
+            }
+            if (keepPicture) {
+                new ProcessBuilder("import", "-display", ":" + display, "-window", "root", work.resolve("app-start.png").toString())
+                        .start().waitFor(30, TimeUnit.SECONDS);
+            }
+        } finally {
+            stop(app);
+        }
+        int last = frames.get(frames.size() - 1).hash();
+        return frames.stream().filter(f -> f.hash() == last).findFirst().orElseThrow().millis();
+    }
+
+    /** Ends the host and the agent it launched (a host ended by a signal leaves its agent running). */
+    private static void stop(Process app) throws Exception {
+        List<ProcessHandle> children = app.descendants().toList();
+        app.destroy();
+        if (!app.waitFor(10, TimeUnit.SECONDS)) {
+            app.destroyForcibly().waitFor();
+        }
+        for (ProcessHandle child : children) {
+            child.destroy();
+            child.onExit().get(15, TimeUnit.SECONDS);
+        }
+    }
+
+    private static int capture(int display) throws Exception {
+        Process p = new ProcessBuilder("import", "-display", ":" + display, "-window", "root", "-silent", "rgb:-")
+                .redirectError(ProcessBuilder.Redirect.DISCARD).start();
+        byte[] pixels = p.getInputStream().readAllBytes();
+        p.waitFor(30, TimeUnit.SECONDS);
+        return Arrays.hashCode(pixels);
+    }
+
+    private static int freeDisplay() {
+        for (int n = 90; n < 200; n++) {
+            if (!Files.exists(Path.of("/tmp/.X11-unix/X" + n)) && !Files.exists(Path.of("/tmp/.X" + n + "-lock"))) {
+                return n;
+            }
+        }
+        throw new IllegalStateException("no free X display number");
+    }
+
+    private static void awaitDisplay(int display) throws InterruptedException {
+        for (int i = 0; i < 100 && !Files.exists(Path.of("/tmp/.X11-unix/X" + display)); i++) {
+            Thread.sleep(100);
+        }
+    }
+
+    private static boolean listening(int port) {
+        try (Socket socket = new Socket()) {
+            socket.connect(new InetSocketAddress("127.0.0.1", port), 500);
+            return true;
+        } catch (IOException e) {
+            return false;
+        }
+    }
+}

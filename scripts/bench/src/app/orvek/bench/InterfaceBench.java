@@ -1,0 +1,40 @@
+package app.orvek.bench;
+
+import app.orvek.harness.AgentClient;
+import com.fasterxml.jackson.databind.JsonNode;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.util.ArrayList;
+import java.util.List;
+import java.util.Map;
+import java.util.concurrent.TimeUnit;
+
+/** The interface's build size and its first render of the cluster list in headless Chromium (interface.mjs). */
+final class InterfaceBench {
+    private static final int RUNS = 5;
+
+    static void run(Path root, Path stagedJar, String bootstrap, Figures figures) throws Exception {
+        if (!Files.exists(root.resolve("interface/dist/orvek/browser/index.html"))) {
+            figures.missing("7. Interface build size", "", "no production build in interface/dist");
+            figures.missing("7. Interface first render of the cluster list", "", "no production build in interface/dist");
+            return;
+        }
+        ProcessBuilder builder = new ProcessBuilder("node", root.resolve("scripts/bench/interface.mjs").toString(),
+                root.toString(), bootstrap, Integer.toString(RUNS))
+                .redirectError(ProcessBuilder.Redirect.INHERIT);
+        builder.environment().putAll(Map.of("ORVEK_AGENT_JAR", stagedJar.toString()));
+        Process process = builder.start();
+        String out = new String(process.getInputStream().readAllBytes());
+        if (!process.waitFor(10, TimeUnit.MINUTES) || process.exitValue() != 0) {
+            throw new IllegalStateException("interface.mjs failed: " + out);
+        }
+        JsonNode result = AgentClient.JSON.readTree(out.lines().reduce((a, b) -> b).orElseThrow());
+        figures.add("7. Interface build size", String.format("%,d KB raw · %,d KB Brotli",
+                result.get("raw").asLong() / 1024, result.get("brotli").asLong() / 1024), "", "all files of the build");
+        List<Double> millis = new ArrayList<>();
+        result.get("renderMs").forEach(ms -> millis.add(ms.asDouble()));
+        Stats stats = Stats.of(millis);
+        figures.add("7. Interface first render of the cluster list", "median " + Stats.ms(stats.p50()), "",
+                RUNS + " cold page loads, headless Chromium");
+    }
+}
