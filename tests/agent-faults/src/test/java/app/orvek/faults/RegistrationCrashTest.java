@@ -56,7 +56,7 @@ class RegistrationCrashTest {
                 AgentProcess agent = Sandbox.startAgent(dataDir);
                 assertStoreHoldsAnsweredWrites(agent.client, "after kill " + kills + " (seed " + seed + ")");
                 Future<?> writing = writer.submit(() -> writeUntilKilled(agent.client, random));
-                Thread.sleep(300 + random.nextInt(1_000));
+                Thread.sleep(150 + random.nextInt(600));
                 agent.kill();
                 kills++;
                 writing.get(60, TimeUnit.SECONDS);
