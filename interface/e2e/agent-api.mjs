@@ -1,0 +1,47 @@
+// Test setup through the agent's own HTTP API: register the sandbox broker, make and remove
+// topics, write records.
+
+const SANDBOX_BOOTSTRAP = `127.0.0.1:${process.env.ORVEK_SANDBOX_PLAINTEXT_PORT ?? 9092}`;
+
+/** A name no other run on the shared broker uses. */
+export function uniqueName(prefix) {
+  return `${prefix}-${Date.now().toString(36)}-${Math.random().toString(36).slice(2, 7)}`;
+}
+
+export function agentApi(agentOrigin) {
+  const call = async (method, path, body) => {
+    const response = await fetch(`${agentOrigin}/api/v1${path}`, {
+      method,
+      headers: body === undefined ? {} : { 'Content-Type': 'application/json' },
+      body: body === undefined ? undefined : JSON.stringify(body),
+    });
+    const text = await response.text();
+    if (!response.ok) {
+      throw new Error(`${method} ${path} answered ${response.status}: ${text}`);
+    }
+    return text === '' ? null : JSON.parse(text);
+  };
+  const topicPath = (clusterId, topic) =>
+    `/clusters/${clusterId}/topics/${encodeURIComponent(topic)}`;
+
+  return {
+    /** Registers the sandbox broker's plain listener; answers the cluster with its id. */
+    registerSandbox: (name = uniqueName('e2e-sandbox')) =>
+      call('POST', '/clusters', {
+        name,
+        bootstrapServers: SANDBOX_BOOTSTRAP,
+        securityProtocol: 'PLAINTEXT',
+      }),
+    createTopic: (clusterId, name, partitions = 1) =>
+      call('POST', `/clusters/${clusterId}/topics`, {
+        name,
+        partitions,
+        replicationFactor: 1,
+        configs: {},
+      }),
+    deleteTopic: (clusterId, name) => call('DELETE', topicPath(clusterId, name)),
+    /** Writes one record; `record` is a produce request with every member. */
+    produce: (clusterId, topic, record) =>
+      call('POST', `${topicPath(clusterId, topic)}/messages`, record),
+  };
+}
