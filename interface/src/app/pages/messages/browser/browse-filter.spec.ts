@@ -1,24 +1,14 @@
+import { inTimeZone } from '../testing-time-zone';
 import { createBrowseFilter, localTimeToEpochMs, toBrowseQuery } from './browse-filter';
 
-/** Node reads the time zone from its environment afresh whenever it is set. */
-const env = (globalThis as unknown as { process: { env: Record<string, string | undefined> } })
-  .process.env;
-
 describe('localTimeToEpochMs', () => {
-  const zone = env['TZ'];
-  afterEach(() => {
-    if (zone === undefined) delete env['TZ'];
-    else env['TZ'] = zone;
-  });
-
   it.each([
     ['Etc/GMT-2', '2024-05-01T12:30', 1714559400000],
     ['UTC', '2024-05-01T12:30', 1714566600000],
     ['America/New_York', '2024-01-15T08:00', 1705323600000],
     ['Etc/GMT-2', '2024-05-01T12:30:15.250', 1714559415250],
   ])('reads the field in the local zone (%s): %s', (timeZone, text, millis) => {
-    env['TZ'] = timeZone;
-    expect(localTimeToEpochMs(text)).toBe(millis);
+    expect(inTimeZone(timeZone, () => localTimeToEpochMs(text))).toBe(millis);
   });
 
   it.each(['', 'not a time'])('gives null for %j', (text) => {

@@ -1,17 +1,22 @@
-import { DatePipe, DecimalPipe } from '@angular/common';
-import { ChangeDetectionStrategy, Component, input, output } from '@angular/core';
+import { DecimalPipe } from '@angular/common';
+import { ChangeDetectionStrategy, Component, computed, input, output } from '@angular/core';
 import { EmptyStateComponent } from '../../../shared/empty-state.component';
 import { SpinnerComponent } from '../../../shared/spinner.component';
 import { MessageRecord, recordId } from '../message.models';
-
-/** A row shows at most this much of a value; the ellipsis cuts it anyway. */
-const ROW_PREVIEW_CHARS = 240;
+import { ListRow, toListRow } from './list-row';
 
 /** The records in display order, one row each; a click selects. */
 @Component({
   selector: 'app-message-list',
   changeDetection: ChangeDetectionStrategy.OnPush,
-  imports: [DatePipe, DecimalPipe, EmptyStateComponent, SpinnerComponent],
+  imports: [DecimalPipe, EmptyStateComponent, SpinnerComponent],
+  // Rows out of sight skip layout and paint: a busy live list redraws only what shows.
+  styles: `
+    .row {
+      content-visibility: auto;
+      contain-intrinsic-size: auto 35px;
+    }
+  `,
   template: `
     <div
       class="flex shrink-0 items-center justify-between border-b px-3 py-2 text-[12px] text-muted"
@@ -33,26 +38,22 @@ const ROW_PREVIEW_CHARS = 240;
           message="No records were read for the selected range. Try 'Earliest', a different partition, or produce some messages."
         />
       } @else {
-        @for (record of records(); track rowId(record)) {
+        @for (row of rows(); track row.id) {
           <button
             type="button"
-            class="flex w-full cursor-pointer items-center gap-3 border-b px-3 py-2 text-left hover:bg-surface-2"
-            [class.bg-surface-2]="isSelected(record)"
-            [attr.aria-current]="isSelected(record) ? 'true' : null"
-            (click)="select.emit(record)"
+            class="row flex w-full cursor-pointer items-center gap-3 border-b px-3 py-2 text-left hover:bg-surface-2"
+            [class.bg-surface-2]="row.id === selectedId()"
+            [attr.aria-current]="row.id === selectedId() ? 'true' : null"
+            (click)="select.emit(row.record)"
           >
-            <span class="mono shrink-0 text-[11px] text-faint"
-              >{{ record.partition }}:{{ record.offset }}</span
-            >
+            <span class="mono shrink-0 text-[11px] text-faint">{{ row.place }}</span>
             <span class="mono min-w-0 flex-1 truncate text-[12px] text-text">
-              @if (record.key) {
-                <span class="text-accent">{{ record.key }}</span>{{ ' · ' }}
+              @if (row.key !== null) {
+                <span class="text-accent">{{ row.key }}</span>{{ ' · ' }}
               }
-              {{ preview(record.value) }}
+              {{ row.preview }}
             </span>
-            <span class="mono shrink-0 text-[11px] text-faint">{{
-              record.timestamp | date: 'HH:mm:ss'
-            }}</span>
+            <span class="mono shrink-0 text-[11px] text-faint">{{ row.clock }}</span>
           </button>
         }
       }
@@ -67,14 +68,20 @@ export class MessageListComponent {
   readonly loadedOnce = input(false);
   readonly select = output<MessageRecord>();
 
-  protected readonly rowId = recordId;
-
-  protected isSelected(record: MessageRecord): boolean {
+  // Records stay the same objects while they are listed, so each row is built once.
+  private readonly rowCache = new WeakMap<MessageRecord, ListRow>();
+  protected readonly rows = computed(() => this.records().map((record) => this.rowFor(record)));
+  protected readonly selectedId = computed(() => {
     const selected = this.selected();
-    return selected !== null && recordId(selected) === recordId(record);
-  }
+    return selected === null ? null : recordId(selected);
+  });
 
-  protected preview(value: string | null): string {
-    return value === null ? '' : value.slice(0, ROW_PREVIEW_CHARS);
+  private rowFor(record: MessageRecord): ListRow {
+    let row = this.rowCache.get(record);
+    if (row === undefined) {
+      row = toListRow(record);
+      this.rowCache.set(record, row);
+    }
+    return row;
   }
 }

@@ -1,0 +1,37 @@
+import { MessageRecord, recordId } from '../message.models';
+
+/** A row shows at most this much of a value; the ellipsis cuts it anyway. */
+const PREVIEW_CHARS = 240;
+
+/** What one list row shows, worked out once per record rather than at every refresh. */
+export interface ListRow {
+  id: string;
+  record: MessageRecord;
+  place: string;
+  /** Null when the key is absent or empty. */
+  key: string | null;
+  preview: string;
+  clock: string;
+}
+
+export function toListRow(record: MessageRecord): ListRow {
+  return {
+    id: recordId(record),
+    record,
+    place: `${record.partition}:${record.offset}`,
+    key: record.key === null || record.key === '' ? null : record.key,
+    preview: record.value === null ? '' : record.value.slice(0, PREVIEW_CHARS),
+    clock: clockTime(record.timestamp),
+  };
+}
+
+/** HH:mm:ss on the 24-hour clock in the local time zone; epoch milliseconds or ISO text. */
+export function clockTime(timestamp: number | string): string {
+  const at = new Date(timestamp);
+  if (Number.isNaN(at.getTime())) {
+    return '';
+  }
+  return [at.getHours(), at.getMinutes(), at.getSeconds()]
+    .map((n) => String(n).padStart(2, '0'))
+    .join(':');
+}
