@@ -1,7 +1,28 @@
 // Test setup through the agent's own HTTP API: register the sandbox broker, make and remove
-// topics, write records.
+// topics, write records. Floods go straight to the broker, faster than one request a record.
+import { execFile } from 'node:child_process';
+import { resolve } from 'node:path';
+import { promisify } from 'node:util';
 
 const SANDBOX_BOOTSTRAP = `127.0.0.1:${process.env.ORVEK_SANDBOX_PLAINTEXT_PORT ?? 9092}`;
+
+const SANDBOX_LIBS = resolve(process.env.ORVEK_SANDBOX_DIR ?? '../build/sandbox', 'libs');
+
+/** Writes `count` records {"n":i} with keys k<i> to partition 0 of `topic`, as fast as it can. */
+export async function floodTopic(topic, count) {
+  await promisify(execFile)(
+    'java',
+    [
+      '-cp',
+      `${SANDBOX_LIBS}/*`,
+      resolve('e2e/FloodTopic.java'),
+      SANDBOX_BOOTSTRAP,
+      topic,
+      String(count),
+    ],
+    { timeout: 120_000 },
+  );
+}
 
 /** A name no other run on the shared broker uses. */
 export function uniqueName(prefix) {

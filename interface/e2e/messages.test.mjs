@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
-import { agentApi, uniqueName } from './agent-api.mjs';
+import { agentApi, floodTopic, uniqueName } from './agent-api.mjs';
 import { SCREENSHOTS, startHarness } from './harness.mjs';
 
 const shot = (page, name) =>
@@ -252,6 +252,37 @@ describe('message pages', () => {
     await page.getByRole('button', { name: 'Stop' }).click();
     await page.getByText('3 records').waitFor();
     assert.equal(await page.getByText('LIVE', { exact: true }).count(), 0);
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
+  it('keeps the newest 500 of a flood on the live list and still answers Stop', async () => {
+    const topic = await newTopic();
+    const { page, context, problems } = await harness.openApp({ route: browserRoute(topic) });
+    await page.getByText('No messages').waitFor();
+    await page.getByRole('button', { name: 'Live tail' }).click();
+    // One record first, so the flood starts once the stream surely follows the topic.
+    await api.produce(clusterId, topic, stringRecord('first'));
+    await page.getByText('1 records').waitFor();
+
+    const flood = 20_000;
+    await floodTopic(topic, flood);
+    await page
+      .locator('app-message-list button')
+      .first()
+      .getByText(`0:${flood}`)
+      .waitFor({ timeout: 60_000 });
+    await page.getByText('500 records').waitFor();
+    const rows = await listRows(page);
+    assert.equal(rows.length, 500);
+    assert.deepEqual(rows[0].slice(0, 2), [`0:${flood}`, `k${flood - 1} · {"n":${flood - 1}}`]);
+    assert.equal(rows[499][0], `0:${flood - 499}`);
+    assert.match(await page.locator('app-message-detail').innerText(), /offset\s*0\b/);
+    await shot(page, 'browser-live-flood');
+
+    await page.getByRole('button', { name: 'Stop' }).click();
+    await page.getByText('limit reached').waitFor();
+    assert.equal((await listRows(page)).length, 100);
     assert.deepEqual(problems, []);
     await context.close();
   });
