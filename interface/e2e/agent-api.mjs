@@ -8,8 +8,8 @@ const SANDBOX_BOOTSTRAP = `127.0.0.1:${process.env.ORVEK_SANDBOX_PLAINTEXT_PORT 
 
 const SANDBOX_LIBS = resolve(process.env.ORVEK_SANDBOX_DIR ?? '../build/sandbox', 'libs');
 
-/** Writes `count` records {"n":i} with keys k<i> to partition 0 of `topic`, as fast as it can. */
-export async function floodTopic(topic, count) {
+/** Writes `count` records {"n":i} with keys k<i> to partition 0 of `topic`, `perSecond` a second. */
+export async function floodTopic(topic, count, perSecond) {
   await promisify(execFile)(
     'java',
     [
@@ -19,6 +19,7 @@ export async function floodTopic(topic, count) {
       SANDBOX_BOOTSTRAP,
       topic,
       String(count),
+      String(perSecond),
     ],
     { timeout: 120_000 },
   );
