@@ -31,6 +31,13 @@ constexpr std::uint32_t asset_key_hash(std::string_view key, std::uint32_t seed)
     hash ^= static_cast<unsigned char>(c);
     hash *= 16777619u;
   }
+  // FNV's low bits depend only on the seed's low bits, and the table is indexed by the low bits:
+  // without this final mix most seeds would give the same slots.
+  hash ^= hash >> 16;
+  hash *= 0x85ebca6bu;
+  hash ^= hash >> 13;
+  hash *= 0xc2b2ae35u;
+  hash ^= hash >> 16;
   return hash;
 }
 

@@ -78,21 +78,23 @@ struct PerfectHash {
 };
 
 // Four slots per key leaves room enough that a collision-free seed turns up within a few
-// dozen tries.
+// thousand tries for a hundred keys; should a set of keys resist, a larger table is tried.
 PerfectHash find_perfect_hash(const std::vector<File>& files) {
   std::size_t size = 1;
   while (size < files.size() * 4) size <<= 1;
-  for (std::uint32_t seed = 0; seed < 1'000'000; ++seed) {
-    std::vector<int> slots(size, -1);
-    bool collided = false;
-    for (std::size_t i = 0; i < files.size() && !collided; ++i) {
-      auto& slot = slots[asset_key_hash(files[i].key, seed) & (size - 1)];
-      collided = slot >= 0;
-      slot = static_cast<int>(i);
+  for (; size <= 32768; size <<= 1) {
+    for (std::uint32_t seed = 0; seed < 200'000; ++seed) {
+      std::vector<int> slots(size, -1);
+      bool collided = false;
+      for (std::size_t i = 0; i < files.size() && !collided; ++i) {
+        auto& slot = slots[asset_key_hash(files[i].key, seed) & (size - 1)];
+        collided = slot >= 0;
+        slot = static_cast<int>(i);
+      }
+      if (!collided) return {seed, std::move(slots)};
     }
-    if (!collided) return {seed, std::move(slots)};
   }
-  throw std::runtime_error("no perfect hash found");
+  throw std::runtime_error("no perfect hash found for " + std::to_string(files.size()) + " files");
 }
 
 std::string cpp_string(const std::string& text) {
