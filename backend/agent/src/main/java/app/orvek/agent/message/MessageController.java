@@ -2,11 +2,11 @@ package app.orvek.agent.message;
 
 import app.orvek.agent.error.BadRequest;
 import app.orvek.agent.http.ApiRoutes;
+import app.orvek.agent.http.EventStreamResponse;
 import app.orvek.agent.http.Requests;
 import app.orvek.agent.topic.TopicController;
 import io.javalin.http.Context;
 import io.javalin.http.HttpStatus;
-import io.javalin.http.sse.SseHandler;
 import io.javalin.router.JavalinDefaultRoutingApi;
 
 /** HTTP in and out for a topic's messages: browse, produce and the live tail. */
@@ -33,7 +33,7 @@ final class MessageController implements ApiRoutes {
         routes.get(STREAM, ctx -> {
             // Resolved before the stream opens, so a missing topic is an ordinary JSON 404.
             TailTarget target = tails.target(TopicController.cluster(ctx), TopicController.topic(ctx), partition(ctx));
-            new SseHandler(client -> tails.stream(target, client)).handle(ctx);
+            EventStreamResponse.open(ctx, client -> tails.stream(target, client));
         });
     }
 

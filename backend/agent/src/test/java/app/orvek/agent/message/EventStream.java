@@ -33,7 +33,15 @@ final class EventStream implements AutoCloseable {
     }
 
     static EventStream open(String url, Map<String, String> headers) throws Exception {
-        HttpRequest.Builder request = HttpRequest.newBuilder(URI.create(url)).header("Accept", "text/event-stream");
+        return open(url, "text/event-stream", headers);
+    }
+
+    /** @param accept the Accept header to send; null sends none */
+    static EventStream open(String url, String accept, Map<String, String> headers) throws Exception {
+        HttpRequest.Builder request = HttpRequest.newBuilder(URI.create(url));
+        if (accept != null) {
+            request.header("Accept", accept);
+        }
         headers.forEach(request::header);
         return new EventStream(HTTP.send(request.GET().build(), HttpResponse.BodyHandlers.ofInputStream()));
     }

@@ -27,6 +27,9 @@ import org.apache.kafka.common.serialization.StringSerializer;
 import org.junit.jupiter.api.AfterEach;
 import org.junit.jupiter.api.BeforeEach;
 import org.junit.jupiter.api.Test;
+import org.junit.jupiter.params.ParameterizedTest;
+import org.junit.jupiter.params.provider.NullSource;
+import org.junit.jupiter.params.provider.ValueSource;
 
 class LiveTailTest {
     private static final Duration WAIT = Duration.ofSeconds(20);
@@ -69,6 +72,20 @@ class LiveTailTest {
             assertEquals(1, event.get("partition").asInt());
             assertEquals("STRING", event.get("valueEncoding").asText());
             assertTrue(event.get("headers").isArray());
+        }
+    }
+
+    /** Browsers ask for text/event-stream; other clients may name anything, or nothing. */
+    @ParameterizedTest
+    @NullSource
+    @ValueSource(strings = {"text/event-stream", "*/*", "application/json"})
+    void streamOpensWhateverTheClientAccepts(String accept) throws Exception {
+        try (EventStream stream = EventStream.open(agent.base() + topic.messages() + "/stream", accept, Map.of())) {
+            assertEquals(200, stream.status());
+            assertTrue(stream.header("Content-Type").startsWith("text/event-stream"), stream.header("Content-Type"));
+            stream.await(line -> line.startsWith(":"), WAIT);
+            topic.produce(record(null, "NULL", "seen", "STRING", 0, List.of()));
+            assertEquals("seen", Json.mapper().readTree(stream.awaitData(WAIT)).get("value").asText());
         }
     }
 
