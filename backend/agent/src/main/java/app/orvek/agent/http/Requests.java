@@ -3,9 +3,13 @@ package app.orvek.agent.http;
 import app.orvek.agent.api.PageRequest;
 import app.orvek.agent.error.BadRequest;
 import com.fasterxml.jackson.core.JsonProcessingException;
+import com.fasterxml.jackson.databind.exc.MismatchedInputException;
 import io.javalin.http.Context;
 import java.io.IOException;
+import java.util.Arrays;
+import java.util.List;
 import java.util.Locale;
+import java.util.stream.Collectors;
 
 /** Reads bodies and query parameters, turning every malformed value into a 400. */
 public final class Requests {
@@ -21,6 +25,8 @@ public final class Requests {
         T value;
         try {
             value = Json.mapper().readValue(bytes, type);
+        } catch (MismatchedInputException e) {
+            throw new BadRequest(mismatch(e));
         } catch (JsonProcessingException e) {
             throw new BadRequest("Malformed JSON body: " + e.getOriginalMessage());
         } catch (IOException e) {
@@ -30,6 +36,37 @@ public final class Requests {
             throw new BadRequest("A JSON object is required");
         }
         return value;
+    }
+
+    /** Names the member that has the wrong JSON type and what it must be, in the wire's words. */
+    private static String mismatch(MismatchedInputException e) {
+        String member = e.getPath().stream()
+                .map(ref -> ref.getFieldName() != null ? ref.getFieldName() : "[" + ref.getIndex() + "]")
+                .collect(Collectors.joining(".")).replace(".[", "[");
+        Class<?> type = e.getTargetType();
+        if (member.isEmpty()) {
+            return "The body must be one JSON object";
+        }
+        if (type != null && type.isEnum()) {
+            return member + " must be one of " + Arrays.toString(type.getEnumConstants());
+        }
+        return member + " must be " + kind(type);
+    }
+
+    private static String kind(Class<?> type) {
+        if (type == String.class) {
+            return "text";
+        }
+        if (type == Integer.class || type == Long.class || type == int.class || type == long.class) {
+            return "a whole number";
+        }
+        if (type == Boolean.class || type == boolean.class) {
+            return "true or false";
+        }
+        if (type != null && List.class.isAssignableFrom(type)) {
+            return "a list";
+        }
+        return "an object";
     }
 
     public static PageRequest page(Context ctx) {

@@ -93,11 +93,28 @@ public final class TopicChanges {
             TopicLookup.describe(s.admin(), name, s.deadline());
         } else {
             ConfigResource resource = new ConfigResource(ConfigResource.Type.TOPIC, name);
+            requireKnown(s, resource, reset);
             onTopic(name, () -> s.deadline().await(s.admin()
                     .incrementalAlterConfigs(Map.of(resource, ops), s.deadline().limit(new AlterConfigsOptions())).all()));
             Settling.await(s.deadline(), () -> configShows(s, resource, set, reset));
         }
         return new TopicConfigResult(name, set, List.copyOf(reset));
+    }
+
+    /**
+     * Kafka refuses an unknown key it is asked to set, but silently ignores one it is asked to
+     * reset; both are the same mistake to the user, so both are refused.
+     */
+    private static void requireKnown(Session s, ConfigResource resource, List<String> reset) {
+        if (reset.isEmpty()) {
+            return;
+        }
+        Config config = describeConfig(s, resource);
+        for (String key : reset) {
+            if (config.get(key) == null) {
+                throw new BadRequest("Unknown topic config name: " + key);
+            }
+        }
     }
 
     /** Raises the partition count to the given total; never lowers it. */
@@ -141,9 +158,7 @@ public final class TopicChanges {
 
     private TopicSummary copy(Session s, String name, String newName) {
         TopicDescription source = TopicLookup.describe(s.admin(), name, s.deadline());
-        ConfigResource resource = new ConfigResource(ConfigResource.Type.TOPIC, name);
-        Config config = onTopic(name, () -> s.deadline().await(s.admin()
-                .describeConfigs(List.of(resource), s.deadline().limit(new DescribeConfigsOptions())).values().get(resource)));
+        Config config = describeConfig(s, new ConfigResource(ConfigResource.Type.TOPIC, name));
         Map<String, String> overrides = new LinkedHashMap<>();
         for (ConfigEntry entry : config.entries()) {
             if (TopicQueries.isOverride(entry) && entry.value() != null) {
@@ -163,8 +178,7 @@ public final class TopicChanges {
 
     /** True once the broker describes the topic with the values set and the reset keys back on defaults. */
     private static boolean configShows(Session s, ConfigResource resource, Map<String, String> set, List<String> reset) {
-        Config config = s.deadline().await(s.admin()
-                .describeConfigs(List.of(resource), s.deadline().limit(new DescribeConfigsOptions())).values().get(resource));
+        Config config = describeConfig(s, resource);
         boolean setShown = set.entrySet().stream().allMatch(e -> {
             ConfigEntry entry = config.get(e.getKey());
             return entry != null && (entry.isSensitive() || e.getValue().equals(entry.value()));
@@ -174,6 +188,11 @@ public final class TopicChanges {
             return entry == null || !TopicQueries.isOverride(entry);
         });
         return setShown && resetShown;
+    }
+
+    private static Config describeConfig(Session s, ConfigResource topic) {
+        return onTopic(topic.name(), () -> s.deadline().await(s.admin()
+                .describeConfigs(List.of(topic), s.deadline().limit(new DescribeConfigsOptions())).values().get(topic)));
     }
 
     private static boolean listed(Session s, String name) {

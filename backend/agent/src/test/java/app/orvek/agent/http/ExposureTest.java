@@ -150,11 +150,14 @@ class ExposureTest {
             "null | 400",
             "[] | 400",
             "'' | 400",
-            "{\"name\":\"a\",\"bootstrapServers\":\"h:1\",\"securityProtocol\":\"PLAINTEXT\",\"color\":5} | 201"})
+            "{\"name\":\"a\",\"bootstrapServers\":\"h:1\",\"securityProtocol\":\"PLAINTEXT\",\"color\":5} | 400",
+            "{\"name\":123,\"bootstrapServers\":\"h:1\",\"securityProtocol\":\"PLAINTEXT\",\"color\":\"\"} | 400",
+            "{\"name\":\"a\",\"bootstrapServers\":\"h:1\",\"securityProtocol\":\"PLAINTEXT\",\"color\":\"\"} {} | 400",
+            "{\"name\":\"a\",\"bootstrapServers\":\"h:1\",\"securityProtocol\":\"PLAINTEXT\",\"color\":\"\"} | 201"})
     void malformedBodiesAreBadRequests(String body, int expected) {
         Reply reply = agent.post("/api/v1/clusters", body);
         assertEquals(expected, reply.status(), reply.text());
-        assertTrue(!reply.text().contains("at app.orvek") && !reply.text().contains("Exception"), reply.text());
+        assertTrue(!reply.text().contains("app.orvek") && !reply.text().contains("Exception"), reply.text());
         if (expected == 201) {
             agent.delete("/api/v1/clusters/" + reply.json().get("id").asText());
         } else {

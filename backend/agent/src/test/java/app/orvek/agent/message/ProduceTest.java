@@ -123,6 +123,9 @@ class ProduceTest {
                 Arguments.of("bad Base64 header", record(null, "NULL", "v", "STRING", null,
                         List.of(header("h", "@@", "BASE64"))), 400),
                 Arguments.of("negative partition", record(null, "NULL", "v", "STRING", -1, List.of()), 400),
+                Arguments.of("partition as text", with(record(null, "NULL", "v", "STRING", null, List.of()), "partition", "1"), 400),
+                Arguments.of("value as a number", with(record(null, "NULL", null, "STRING", null, List.of()), "value", 5), 400),
+                Arguments.of("headers as an object", with(record(null, "NULL", "v", "STRING", null, List.of()), "headers", Map.of()), 400),
                 Arguments.of("missing partition", record(null, "NULL", "v", "STRING", 3, List.of()), 404));
     }
 
@@ -156,6 +159,12 @@ class ProduceTest {
         assertEquals(200, reply.status(), reply.text());
         assertEquals(1, reply.json().get("records").size(), reply.text());
         return reply.json().get("records").get(0);
+    }
+
+    /** The body with one member replaced, e.g. by a value of the wrong JSON type. */
+    private static Map<String, Object> with(Map<String, Object> body, String member, Object value) {
+        body.put(member, value);
+        return body;
     }
 
     private static Map<String, Object> header(String key, String value, String encoding) {

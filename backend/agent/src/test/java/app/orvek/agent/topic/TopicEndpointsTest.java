@@ -172,7 +172,9 @@ class TopicEndpointsTest {
             "{\"set\":{\"no.such.config\":\"1\"},\"reset\":[]} | 400",
             "{\"set\":{\"retention.ms\":\"soon\"},\"reset\":[]} | 400",
             "{\"set\":{\"retention.ms\":\"1\"},\"reset\":[\"retention.ms\"]} | 400",
-            "{\"set\":{\"retention.ms\":null},\"reset\":[]} | 400"})
+            "{\"set\":{\"retention.ms\":null},\"reset\":[]} | 400",
+            "{\"set\":{\"retention.ms\":5},\"reset\":[]} | 400",
+            "{\"set\":{},\"reset\":[\"no.such.config\"]} | 400"})
     void badConfigUpdatesAreBadRequestsWithKafkasReason(String body, int expected) {
         String name = create(1, Map.of());
         Reply reply = agent.put(topics + "/" + name + "/config", body);
