@@ -10,14 +10,13 @@ agent="http://127.0.0.1:8090"
 register_sandbox() {
   ORVEK_AGENT_PORT=8090 "$root/build/orvek/agent/runtime/bin/java" -jar "$root/build/orvek/agent/orvek-agent.jar" >/dev/null &
   local seeding=$!
-  trap 'kill "$seeding" 2>/dev/null || true' RETURN
   for _ in $(seq 1 60); do
     curl -fs "$agent/actuator/health" >/dev/null 2>&1 && break
     sleep 0.5
   done
   if curl -fs "$agent/api/v1/clusters?search=127.0.0.1:$port" | grep -q '"totalElements":0'; then
     curl -fs -X POST -H 'Content-Type: application/json' "$agent/api/v1/clusters" --data @- >/dev/null <<JSON
-{"name":"Local sandbox","bootstrapServers":"127.0.0.1:$port","description":"The development broker of scripts/local-kafka.sh",
+{"name":"Local sandbox","bootstrapServers":"127.0.0.1:$port","description":"Development broker on loopback",
  "color":"","securityProtocol":"PLAINTEXT","saslMechanism":null,"saslUsername":null,"saslPassword":null,
  "oauthTokenEndpoint":null,"oauthClientId":null,"oauthClientSecret":null,"oauthScope":null,
  "sslTruststoreLocation":null,"sslTruststorePassword":null,"sslKeystoreLocation":null,"sslKeystorePassword":null,"sslKeyPassword":null}
