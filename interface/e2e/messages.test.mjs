@@ -344,4 +344,21 @@ describe('message pages', () => {
     await shot(page, 'browser-tombstone-light');
     await context.close();
   });
+
+  it('marks a value the agent sent only in part', async () => {
+    const topic = await newTopic();
+    const value = JSON.stringify(Array.from({ length: 10_000 }, (_, i) => `entry-${i}`));
+    await api.produce(clusterId, topic, stringRecord(value));
+    const { page, context } = await harness.openApp({ route: browserRoute(topic) });
+    const detail = page.locator('app-message-detail');
+    await detail.getByText('partial').waitFor();
+    assert.match(await detail.innerText(), new RegExp(`${value.length.toLocaleString('en-US')} B`));
+    const [download] = await Promise.all([
+      page.waitForEvent('download'),
+      page.getByRole('button', { name: 'Download value' }).click(),
+    ]);
+    const saved = await readFile(await download.path(), 'utf8');
+    assert.ok(saved.length < value.length && value.startsWith(saved));
+    await context.close();
+  });
 });

@@ -76,6 +76,13 @@ const ICON_BUTTON =
         <section class="flex min-h-[200px] flex-1 flex-col">
           <p class="eyebrow mb-1.5">
             Value <span class="text-faint">· {{ record.valueEncoding }}</span>
+            @if (record.valueTruncated) {
+              <span
+                class="badge badge-neutral ml-1"
+                title="The agent sent only the start of this value; copy and download hold that part."
+                >partial</span
+              >
+            }
           </p>
           <app-json-viewer class="min-h-0 flex-1" [content]="record.value" />
         </section>
