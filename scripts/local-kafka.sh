@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs a one-node Kafka broker (KRaft) on loopback with PLAINTEXT, SASL and SSL listeners for development and tests.
+# Runs a one-node Kafka broker (KRaft) on loopback with PLAINTEXT, SASL, SSL, SASL_SSL and mutual-TLS listeners for development and tests.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -15,12 +15,15 @@ plaintext_port="${ORVEK_SANDBOX_PLAINTEXT_PORT:-9092}"
 sasl_port="${ORVEK_SANDBOX_SASL_PORT:-9093}"
 ssl_port="${ORVEK_SANDBOX_SSL_PORT:-9094}"
 controller_port="${ORVEK_SANDBOX_CONTROLLER_PORT:-9095}"
+sasl_ssl_port="${ORVEK_SANDBOX_SASL_SSL_PORT:-9096}"
+mtls_port="${ORVEK_SANDBOX_MTLS_PORT:-9097}"
 plain_user=orvek
 plain_password=orvek-secret
 scram_user=orvek-scram
 scram_password=orvek-scram-secret
 truststore_password=orvek-trust
 keystore_password=orvek-keystore
+client_keystore_password=orvek-client
 
 java_bin() {
   if [ -n "${JAVA_HOME:-}" ] && [ -x "$JAVA_HOME/bin/java" ]; then echo "$JAVA_HOME/bin/java"; else command -v java; fi
@@ -40,7 +43,7 @@ port_open() {
 
 all_ports_open() {
   local port
-  for port in "$plaintext_port" "$sasl_port" "$ssl_port"; do
+  for port in "$plaintext_port" "$sasl_port" "$ssl_port" "$sasl_ssl_port" "$mtls_port"; do
     port_open "$port" || return 1
   done
 }
@@ -56,18 +59,32 @@ resolve_jars() {
 }
 
 make_certificates() {
-  [ -f "$ssl/client.truststore.p12" ] && return
-  echo "local-kafka: creating the sandbox TLS certificate"
   mkdir -p "$ssl"
   local keytool
   keytool="$(keytool_bin)"
-  "$keytool" -genkeypair -noprompt -alias broker -keyalg RSA -keysize 2048 -validity 3650 \
-    -dname "CN=localhost, O=Orvek sandbox" -ext "SAN=dns:localhost,ip:127.0.0.1" \
-    -storetype PKCS12 -keystore "$ssl/server.keystore.p12" -storepass "$keystore_password"
-  "$keytool" -exportcert -alias broker -keystore "$ssl/server.keystore.p12" \
-    -storepass "$keystore_password" -file "$ssl/broker.crt"
-  "$keytool" -importcert -noprompt -alias broker -file "$ssl/broker.crt" \
-    -storetype PKCS12 -keystore "$ssl/client.truststore.p12" -storepass "$truststore_password"
+  if [ ! -f "$ssl/client.truststore.p12" ]; then
+    echo "local-kafka: creating the sandbox broker's TLS certificate"
+    rm -f "$ssl/server.keystore.p12"
+    "$keytool" -genkeypair -noprompt -alias broker -keyalg RSA -keysize 2048 -validity 3650 \
+      -dname "CN=localhost, O=Orvek sandbox" -ext "SAN=dns:localhost,ip:127.0.0.1" \
+      -storetype PKCS12 -keystore "$ssl/server.keystore.p12" -storepass "$keystore_password"
+    "$keytool" -exportcert -alias broker -keystore "$ssl/server.keystore.p12" \
+      -storepass "$keystore_password" -file "$ssl/broker.crt"
+    "$keytool" -importcert -noprompt -alias broker -file "$ssl/broker.crt" \
+      -storetype PKCS12 -keystore "$ssl/client.truststore.p12" -storepass "$truststore_password"
+  fi
+  # The client identity the mutual-TLS listener asks for.
+  if [ ! -f "$ssl/client.keystore.p12" ]; then
+    echo "local-kafka: creating the sandbox client's TLS certificate"
+    rm -f "$ssl/server.truststore.p12"
+    "$keytool" -genkeypair -noprompt -alias client -keyalg RSA -keysize 2048 -validity 3650 \
+      -dname "CN=orvek-client, O=Orvek sandbox" \
+      -storetype PKCS12 -keystore "$ssl/client.keystore.p12" -storepass "$client_keystore_password"
+    "$keytool" -exportcert -alias client -keystore "$ssl/client.keystore.p12" \
+      -storepass "$client_keystore_password" -file "$ssl/client.crt"
+    "$keytool" -importcert -noprompt -alias client -file "$ssl/client.crt" \
+      -storetype PKCS12 -keystore "$ssl/server.truststore.p12" -storepass "$keystore_password"
+  fi
 }
 
 write_config() {
@@ -76,18 +93,33 @@ process.roles=broker,controller
 node.id=1
 controller.quorum.bootstrap.servers=127.0.0.1:$controller_port
 controller.listener.names=CONTROLLER
-listeners=PLAINTEXT://127.0.0.1:$plaintext_port,SASL_PLAINTEXT://127.0.0.1:$sasl_port,SSL://127.0.0.1:$ssl_port,CONTROLLER://127.0.0.1:$controller_port
-advertised.listeners=PLAINTEXT://127.0.0.1:$plaintext_port,SASL_PLAINTEXT://127.0.0.1:$sasl_port,SSL://127.0.0.1:$ssl_port,CONTROLLER://127.0.0.1:$controller_port
-listener.security.protocol.map=PLAINTEXT:PLAINTEXT,SASL_PLAINTEXT:SASL_PLAINTEXT,SSL:SSL,CONTROLLER:PLAINTEXT
+listeners=PLAINTEXT://127.0.0.1:$plaintext_port,SASL_PLAINTEXT://127.0.0.1:$sasl_port,SSL://127.0.0.1:$ssl_port,SASL_SSL://127.0.0.1:$sasl_ssl_port,MTLS://127.0.0.1:$mtls_port,CONTROLLER://127.0.0.1:$controller_port
+advertised.listeners=PLAINTEXT://127.0.0.1:$plaintext_port,SASL_PLAINTEXT://127.0.0.1:$sasl_port,SSL://127.0.0.1:$ssl_port,SASL_SSL://127.0.0.1:$sasl_ssl_port,MTLS://127.0.0.1:$mtls_port,CONTROLLER://127.0.0.1:$controller_port
+listener.security.protocol.map=PLAINTEXT:PLAINTEXT,SASL_PLAINTEXT:SASL_PLAINTEXT,SSL:SSL,SASL_SSL:SASL_SSL,MTLS:SSL,CONTROLLER:PLAINTEXT
 inter.broker.listener.name=PLAINTEXT
 sasl.enabled.mechanisms=PLAIN,SCRAM-SHA-256,SCRAM-SHA-512
-listener.name.sasl_plaintext.plain.sasl.jaas.config=org.apache.kafka.common.security.plain.PlainLoginModule required user_$plain_user="$plain_password";
-listener.name.sasl_plaintext.scram-sha-256.sasl.jaas.config=org.apache.kafka.common.security.scram.ScramLoginModule required;
-listener.name.sasl_plaintext.scram-sha-512.sasl.jaas.config=org.apache.kafka.common.security.scram.ScramLoginModule required;
-listener.name.ssl.ssl.keystore.type=PKCS12
-listener.name.ssl.ssl.keystore.location=$ssl/server.keystore.p12
-listener.name.ssl.ssl.keystore.password=$keystore_password
-listener.name.ssl.ssl.key.password=$keystore_password
+PROPS
+  local name
+  for name in sasl_plaintext sasl_ssl; do
+    cat >> "$state/server.properties" <<PROPS
+listener.name.$name.plain.sasl.jaas.config=org.apache.kafka.common.security.plain.PlainLoginModule required user_$plain_user="$plain_password";
+listener.name.$name.scram-sha-256.sasl.jaas.config=org.apache.kafka.common.security.scram.ScramLoginModule required;
+listener.name.$name.scram-sha-512.sasl.jaas.config=org.apache.kafka.common.security.scram.ScramLoginModule required;
+PROPS
+  done
+  for name in ssl sasl_ssl mtls; do
+    cat >> "$state/server.properties" <<PROPS
+listener.name.$name.ssl.keystore.type=PKCS12
+listener.name.$name.ssl.keystore.location=$ssl/server.keystore.p12
+listener.name.$name.ssl.keystore.password=$keystore_password
+listener.name.$name.ssl.key.password=$keystore_password
+PROPS
+  done
+  cat >> "$state/server.properties" <<PROPS
+listener.name.mtls.ssl.client.auth=required
+listener.name.mtls.ssl.truststore.type=PKCS12
+listener.name.mtls.ssl.truststore.location=$ssl/server.truststore.p12
+listener.name.mtls.ssl.truststore.password=$keystore_password
 log.dirs=$state/data
 num.partitions=1
 auto.create.topics.enable=false
@@ -132,7 +164,8 @@ start() {
     -cp "$libs/*" kafka.Kafka "$state/server.properties" >>"$state/broker.out" 2>&1 &
   echo $! > "$pid_file"
   wait_ready
-  echo "local-kafka: running (pid $(cat "$pid_file")) on 127.0.0.1:$plaintext_port PLAINTEXT, :$sasl_port SASL_PLAINTEXT, :$ssl_port SSL"
+  echo "local-kafka: running (pid $(cat "$pid_file")) on 127.0.0.1:$plaintext_port PLAINTEXT, :$sasl_port SASL_PLAINTEXT," \
+    ":$ssl_port SSL, :$sasl_ssl_port SASL_SSL, :$mtls_port SSL with client certificates"
 }
 
 wait_ready() {

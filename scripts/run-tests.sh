@@ -32,7 +32,7 @@ suite() {
   fi
 }
 
-suite sandbox java -cp "build/sandbox/libs/*" scripts/sandbox/SandboxCheck.java build/sandbox/ssl/client.truststore.p12
+suite sandbox java -cp "build/sandbox/libs/*" scripts/sandbox/SandboxCheck.java build/sandbox/ssl
 [ -f build/host/CTestTestfile.cmake ] && suite host ctest --test-dir build/host --output-on-failure
 [ -f backend/agent/pom.xml ] && suite agent mvn -B -q -f backend/agent/pom.xml verify
 [ -f tests/agent-faults/pom.xml ] && suite agent-faults mvn -B -q -f tests/agent-faults/pom.xml verify

@@ -17,13 +17,15 @@ import org.apache.kafka.common.serialization.StringSerializer;
 public class SandboxCheck {
   public static void main(String[] args) throws Exception {
     Map<String, String> env = System.getenv();
-    String truststore = args[0];
+    String sslDir = args[0];
     Map<String, Properties> listeners = Map.of(
         "PLAINTEXT", props(env.getOrDefault("ORVEK_SANDBOX_PLAINTEXT_PORT", "9092"), "PLAINTEXT"),
         "SASL PLAIN", sasl(env, "PLAIN", "org.apache.kafka.common.security.plain.PlainLoginModule", "orvek", "orvek-secret"),
         "SASL SCRAM-SHA-256", sasl(env, "SCRAM-SHA-256", "org.apache.kafka.common.security.scram.ScramLoginModule", "orvek-scram", "orvek-scram-secret"),
         "SASL SCRAM-SHA-512", sasl(env, "SCRAM-SHA-512", "org.apache.kafka.common.security.scram.ScramLoginModule", "orvek-scram", "orvek-scram-secret"),
-        "SSL", ssl(env, truststore));
+        "SSL", ssl(env.getOrDefault("ORVEK_SANDBOX_SSL_PORT", "9094"), "SSL", sslDir),
+        "SASL_SSL SCRAM-SHA-512", saslSsl(env, sslDir),
+        "SSL with a client certificate", clientCertificate(env, sslDir));
     int failures = 0;
     for (var entry : listeners.entrySet()) {
       try {
@@ -55,11 +57,28 @@ public class SandboxCheck {
     return p;
   }
 
-  static Properties ssl(Map<String, String> env, String truststore) {
-    Properties p = props(env.getOrDefault("ORVEK_SANDBOX_SSL_PORT", "9094"), "SSL");
-    p.put("ssl.truststore.location", truststore);
+  static Properties ssl(String port, String protocol, String sslDir) {
+    Properties p = props(port, protocol);
+    p.put("ssl.truststore.location", sslDir + "/client.truststore.p12");
     p.put("ssl.truststore.type", "PKCS12");
     p.put("ssl.truststore.password", "orvek-trust");
+    return p;
+  }
+
+  static Properties saslSsl(Map<String, String> env, String sslDir) {
+    Properties p = ssl(env.getOrDefault("ORVEK_SANDBOX_SASL_SSL_PORT", "9096"), "SASL_SSL", sslDir);
+    p.put("sasl.mechanism", "SCRAM-SHA-512");
+    p.put("sasl.jaas.config", "org.apache.kafka.common.security.scram.ScramLoginModule required"
+        + " username=\"orvek-scram\" password=\"orvek-scram-secret\";");
+    return p;
+  }
+
+  static Properties clientCertificate(Map<String, String> env, String sslDir) {
+    Properties p = ssl(env.getOrDefault("ORVEK_SANDBOX_MTLS_PORT", "9097"), "SSL", sslDir);
+    p.put("ssl.keystore.location", sslDir + "/client.keystore.p12");
+    p.put("ssl.keystore.type", "PKCS12");
+    p.put("ssl.keystore.password", "orvek-client");
+    p.put("ssl.key.password", "orvek-client");
     return p;
   }
 
