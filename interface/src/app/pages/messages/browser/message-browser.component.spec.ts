@@ -10,6 +10,7 @@ import { FakeEventSource } from '../testing-event-source';
 import { record } from '../testing-records';
 import { LIVE_LIMIT } from './live-records';
 import { MessageBrowserComponent } from './message-browser.component';
+import { stubMediaQueries } from '../testing-media';
 
 const TOPICS = 'http://127.0.0.1:8090/api/v1/clusters/c1/topics';
 
@@ -22,12 +23,7 @@ describe('MessageBrowserComponent', () => {
     frames = [];
     FakeEventSource.opened = [];
     vi.stubGlobal('EventSource', FakeEventSource);
-    // jsdom has no media queries; the viewer and its code view ask for some.
-    vi.stubGlobal('matchMedia', () => ({
-      matches: false,
-      addListener: () => undefined,
-      removeListener: () => undefined,
-    }));
+    stubMediaQueries();
     vi.stubGlobal('requestAnimationFrame', (callback: FrameRequestCallback) =>
       frames.push(callback),
     );

@@ -6,6 +6,7 @@ import { errorInterceptor } from '../../../core/error.interceptor';
 import { retryInterceptor } from '../../../core/retry.interceptor';
 import { ToastService } from '../../../core/toast.service';
 import { MessageProducerComponent } from './message-producer.component';
+import { stubMediaQueries } from '../testing-media';
 
 const URL = 'http://127.0.0.1:8090/api/v1/clusters/c1/topics/orders/messages';
 
@@ -15,12 +16,7 @@ describe('MessageProducerComponent', () => {
   let http: HttpTestingController;
 
   beforeEach(() => {
-    // jsdom has no media queries; the preview's code view asks for some.
-    vi.stubGlobal('matchMedia', () => ({
-      matches: false,
-      addListener: () => undefined,
-      removeListener: () => undefined,
-    }));
+    stubMediaQueries();
     TestBed.configureTestingModule({
       providers: [
         provideRouter([]),
