@@ -29,10 +29,11 @@ public final class ApiServer {
             config.http.maxRequestSize = Exposure.MAX_BODY_BYTES;
             config.jetty.host = LOOPBACK;
             config.jetty.port = port;
-            // Topic names travel percent-encoded as one path segment; an encoded slash must reach
-            // the routes (and be answered in JSON) instead of being refused by Jetty as ambiguous.
-            config.jetty.modifyHttpConfiguration(http -> http.setUriCompliance(
-                    UriCompliance.DEFAULT.with("topic-names", UriCompliance.Violation.AMBIGUOUS_PATH_SEPARATOR)));
+            // Topic names travel percent-encoded as one path segment; an encoded slash or percent
+            // sign must reach the routes (and be answered in JSON) instead of being refused by Jetty
+            // as ambiguous. Path parameters are decoded once, so "%252F" stays "%2F".
+            config.jetty.modifyHttpConfiguration(http -> http.setUriCompliance(UriCompliance.DEFAULT.with("topic-names",
+                    UriCompliance.Violation.AMBIGUOUS_PATH_SEPARATOR, UriCompliance.Violation.AMBIGUOUS_PATH_ENCODING)));
             config.jetty.modifyServletContextHandler(handler -> handler.getServletHandler().setDecodeAmbiguousURIs(true));
             config.jetty.modifyServer(server -> server.setErrorHandler(new JsonErrorHandler()));
             config.routes.before(exposure::check);

@@ -117,6 +117,7 @@ class BrowseTest {
         for (String path : List.of(
                 "/api/v1/clusters/" + topic.clusterId + "/topics/no-such-topic-" + BASE + "/messages?position=LATEST&limit=5",
                 "/api/v1/clusters/" + topic.clusterId + "/topics/orders%2Feu/messages?position=LATEST&limit=5",
+                "/api/v1/clusters/" + topic.clusterId + "/topics/50%25/messages?position=LATEST&limit=5",
                 "/api/v1/clusters/no-such-cluster/topics/" + topic.name + "/messages?position=LATEST&limit=5")) {
             Reply reply = agent.get(path);
             assertEquals(404, reply.status(), path + " " + reply.text());

@@ -249,7 +249,9 @@ class TopicEndpointsTest {
                 agent.post(topics + "/" + missing + "/clone", Map.of("newName", missing + "-copy")),
                 agent.post(topics + "/" + missing + "/rename", Map.of("newName", missing + "-new")),
                 agent.get(topics + "/has%20space"),
-                agent.get(topics + "/a%2Fb")}) {
+                agent.get(topics + "/a%2Fb"),
+                agent.get(topics + "/100%25"),
+                agent.get(topics + "/%C3%A9t%C3%A9")}) {
             assertEquals(404, reply.status(), reply.text());
             assertTrue(reply.json().get("message").isTextual());
         }
