@@ -222,4 +222,70 @@ describe('MessageBrowserComponent', () => {
     fixture.detectChanges();
     expect(detail()).not.toContain('Key');
   });
+
+  describe('copy and download', () => {
+    const tombstone = { ...record(42), value: null };
+    /** The clipboard answers in a later task. */
+    const settled = () => new Promise((done) => setTimeout(done));
+
+    beforeEach(() =>
+      answerBrowse(`${TOPICS}/orders/messages?position=LATEST&limit=100`, [record(7)]),
+    );
+    afterEach(() => delete (navigator as { clipboard?: unknown }).clipboard);
+
+    function clipboard(writeText?: (text: string) => Promise<void>): void {
+      Object.defineProperty(navigator, 'clipboard', {
+        value: writeText && { writeText },
+        configurable: true,
+      });
+    }
+
+    it.each<[string, ((text: string) => Promise<void>) | undefined, string[]]>([
+      ['a written value is announced', () => Promise.resolve(), ['Copied to clipboard']],
+      ['a refusal says nothing', () => Promise.reject(new Error('denied')), []],
+      ['no clipboard at all says nothing', undefined, []],
+    ])('%s', async (_, writeText, titles) => {
+      const written = vi.fn(writeText);
+      clipboard(writeText && written);
+      fixture.componentInstance.copyValue();
+      await settled();
+      expect(toastTitles().map(([title]) => title)).toEqual(titles);
+      if (writeText) expect(written).toHaveBeenCalledWith('v7');
+    });
+
+    it('copies a tombstone as empty text', async () => {
+      const written = vi.fn(() => Promise.resolve());
+      clipboard(written);
+      fixture.componentInstance.select(tombstone);
+      fixture.componentInstance.copyValue();
+      await settled();
+      expect(written).toHaveBeenCalledWith('');
+    });
+
+    it('saves the value as delivered under topic-pN-oN.txt', async () => {
+      // Object URLs stand in for the browser's download; the originals come back afterwards.
+      const objectUrls = URL as unknown as Record<string, unknown>;
+      const [create, revoke] = [objectUrls['createObjectURL'], objectUrls['revokeObjectURL']];
+      const saved: Blob[] = [];
+      objectUrls['createObjectURL'] = (blob: Blob) => (saved.push(blob), 'blob:saved');
+      objectUrls['revokeObjectURL'] = () => undefined;
+      const names: string[] = [];
+      const clicked = vi.spyOn(HTMLAnchorElement.prototype, 'click').mockImplementation(function (
+        this: HTMLAnchorElement,
+      ) {
+        names.push(this.download);
+      });
+      try {
+        fixture.componentInstance.select(tombstone);
+        fixture.componentInstance.download();
+        expect(names).toEqual(['orders-p0-o42.txt']);
+        expect(saved[0].type).toBe('application/octet-stream');
+        expect(await saved[0].text()).toBe('');
+      } finally {
+        clicked.mockRestore();
+        objectUrls['createObjectURL'] = create;
+        objectUrls['revokeObjectURL'] = revoke;
+      }
+    });
+  });
 });

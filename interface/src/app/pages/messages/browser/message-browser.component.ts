@@ -136,10 +136,13 @@ export class MessageBrowserComponent {
 
   copyValue(): void {
     const value = this.selected()?.value ?? '';
-    navigator.clipboard.writeText(value).then(
-      () => this.toasts.success('Copied to clipboard'),
-      () => undefined, // a refused clipboard is not worth a message
-    );
+    // Outside a secure context there is no clipboard at all; that counts as a refusal too.
+    Promise.resolve()
+      .then(() => navigator.clipboard.writeText(value))
+      .then(
+        () => this.toasts.success('Copied to clipboard'),
+        () => undefined, // a refused clipboard is not worth a message
+      );
   }
 
   download(): void {

@@ -58,6 +58,7 @@ import { BrowseFilter } from './browse-filter';
           type="number"
           min="1"
           max="500"
+          placeholder="1–500"
           title="1–500; empty reads 100"
           formControlName="limit"
         />
