@@ -2,7 +2,11 @@ package app.orvek.agent.message;
 
 import app.orvek.agent.http.ApiRoutes;
 import app.orvek.agent.kafka.AdminClients;
+import app.orvek.agent.kafka.ClientCache;
+import app.orvek.agent.kafka.ClientSettings;
 import app.orvek.agent.store.ClusterStore;
+import org.apache.kafka.clients.producer.KafkaProducer;
+import org.apache.kafka.clients.producer.Producer;
 
 /**
  * The messages feature with the clients it keeps per cluster: idle readers, one producer and the
@@ -10,7 +14,8 @@ import app.orvek.agent.store.ClusterStore;
  */
 public final class MessageFeature implements AutoCloseable {
     private final ReaderPool readers = new ReaderPool();
-    private final Producers producers = new Producers();
+    private final ClientCache<Producer<byte[], byte[]>> producers = new ClientCache<>("producer",
+            registration -> new KafkaProducer<>(ClientSettings.producer(registration)), Producer::close);
     private final LiveTails tails;
     private final MessageController controller;
 

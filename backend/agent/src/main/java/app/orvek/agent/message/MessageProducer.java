@@ -3,6 +3,7 @@ package app.orvek.agent.message;
 import app.orvek.agent.error.AgentException;
 import app.orvek.agent.error.BadRequest;
 import app.orvek.agent.kafka.AdminClients;
+import app.orvek.agent.kafka.ClientCache;
 import app.orvek.agent.kafka.Deadline;
 import app.orvek.agent.kafka.KafkaFailures;
 import app.orvek.agent.store.ClusterStore;
@@ -15,6 +16,7 @@ import java.util.concurrent.Future;
 import java.util.concurrent.TimeUnit;
 import java.util.concurrent.TimeoutException;
 import org.apache.kafka.clients.admin.TopicDescription;
+import org.apache.kafka.clients.producer.Producer;
 import org.apache.kafka.clients.producer.ProducerRecord;
 import org.apache.kafka.clients.producer.RecordMetadata;
 import org.apache.kafka.common.InvalidRecordException;
@@ -27,9 +29,9 @@ import org.apache.kafka.common.header.internals.RecordHeader;
 final class MessageProducer {
     private final ClusterStore store;
     private final AdminClients admins;
-    private final Producers producers;
+    private final ClientCache<Producer<byte[], byte[]>> producers;
 
-    MessageProducer(ClusterStore store, AdminClients admins, Producers producers) {
+    MessageProducer(ClusterStore store, AdminClients admins, ClientCache<Producer<byte[], byte[]>> producers) {
         this.store = store;
         this.admins = admins;
         this.producers = producers;
@@ -48,7 +50,7 @@ final class MessageProducer {
         }
         ProducerRecord<byte[], byte[]> record = new ProducerRecord<>(topic, request.partition(), key, value, headers);
         try {
-            Future<RecordMetadata> sent = producers.producer(registration, deadline).send(record);
+            Future<RecordMetadata> sent = producers.client(registration, deadline).send(record);
             // A little grace past the deadline lets the producer report its own, more precise failure.
             RecordMetadata written = sent.get(deadline.remainingMs() + 250L, TimeUnit.MILLISECONDS);
             return new ProduceResult(written.partition(), written.offset(), written.timestamp());
