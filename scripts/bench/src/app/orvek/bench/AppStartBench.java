@@ -28,6 +28,10 @@ final class AppStartBench {
     private record Frame(double millis, int hash) {
     }
 
+    /** When the window first showed anything, and when it first showed its settled picture. */
+    private record Launch(double firstPaint, double settled) {
+    }
+
     static void run(Path root, Path bundle, String bootstrap, Path work, Figures figures) throws Exception {
         String figure = "2. App start to the cluster list on screen";
         Path host = root.resolve("build/orvek/orvek");
@@ -49,22 +53,24 @@ final class AppStartBench {
                 .redirectErrorStream(true).redirectOutput(work.resolve("xvfb.log").toFile()).start();
         try {
             awaitDisplay(display);
-            List<Double> millis = new ArrayList<>();
+            List<Double> settled = new ArrayList<>();
+            List<Double> firstPaint = new ArrayList<>();
             for (int i = 0; i < WARMUPS + RUNS; i++) {
-                double took = launchOnce(host, display, data, work, i == WARMUPS);
+                Launch launch = launchOnce(host, display, data, work, i == WARMUPS);
                 if (i >= WARMUPS) {
-                    millis.add(took);
+                    settled.add(launch.settled());
+                    firstPaint.add(launch.firstPaint());
                 }
             }
-            Stats stats = Stats.of(millis);
-            figures.add(figure, "median " + Stats.ms(stats.p50()), "≤ 2 s", RUNS + " launches under Xvfb, screen polled");
+            figures.add(figure, "median " + Stats.ms(Stats.of(settled).p50()), "≤ 2 s", RUNS
+                    + " launches under Xvfb, screen polled; window first painted at " + Stats.ms(Stats.of(firstPaint).p50()));
         } finally {
             xvfb.destroy();
             xvfb.waitFor(10, TimeUnit.SECONDS);
         }
     }
 
-    private static double launchOnce(Path host, int display, Path data, Path work, boolean keepPicture) throws Exception {
+    private static Launch launchOnce(Path host, int display, Path data, Path work, boolean keepPicture) throws Exception {
         ProcessBuilder builder = new ProcessBuilder(host.toString())
                 .redirectErrorStream(true).redirectOutput(work.resolve("host.log").toFile());
         builder.environment().putAll(Map.of("DISPLAY", ":" + display, "ORVEK_AGENT_DATA_DIR", data.toString()));
@@ -96,7 +102,8 @@ final class AppStartBench {
             stop(app);
         }
         int last = frames.get(frames.size() - 1).hash();
-        return frames.stream().filter(f -> f.hash() == last).findFirst().orElseThrow().millis();
+        return new Launch(frames.stream().filter(f -> f.hash() != blank).findFirst().orElseThrow().millis(),
+                frames.stream().filter(f -> f.hash() == last).findFirst().orElseThrow().millis());
     }
 
     /** Ends the host and the agent it launched (a host ended by a signal leaves its agent running). */

@@ -11,6 +11,7 @@ import java.util.Map;
 import java.util.concurrent.atomic.AtomicBoolean;
 import java.util.concurrent.atomic.AtomicLong;
 import java.util.function.IntConsumer;
+import java.util.stream.Stream;
 import org.apache.kafka.clients.admin.Admin;
 import org.apache.kafka.clients.admin.NewTopic;
 import org.apache.kafka.clients.producer.KafkaProducer;
@@ -25,6 +26,7 @@ final class TailBench {
     private static final int LATENCY_RATE = 1_000;
     private static final int LATENCY_SECONDS = 10;
     private static final int[] RATES = {20_000, 40_000, 80_000};
+    private static final int[] FALLBACK_RATES = {10_000, 5_000, 2_000};
     private static final int RATE_SECONDS = 30;
     private static final double HEAP_GROWTH_MB = 32;
 
@@ -83,55 +85,76 @@ final class TailBench {
     }
 
     private static void highestRate(AgentProcess agent, String path, BenchData data, Figures figures) throws Exception {
-        int sustained = 0;
-        String detail = "";
+        Integer sustained = null;
+        String kept = "";
+        String fell = "";
         for (int rate : RATES) {
-            double heapBefore = agent.heapAfterGcMb();
-            AtomicLong received = new AtomicLong();
-            AtomicLong sent = new AtomicLong();
-            AtomicBoolean ended = new AtomicBoolean();
-            long[] backlog = new long[RATE_SECONDS];
-            try (EventStream stream = EventStream.open(agent.client.port, path);
-                 KafkaProducer<byte[], byte[]> producer = data.producer(5)) {
-                awaitFlowing(stream, producer);
-                Thread reader = new Thread(() -> {
-                    try {
-                        for (String event = stream.nextData(5_000); event != null; event = stream.nextData(5_000)) {
-                            if (!event.equals(EventStream.TIMED_OUT)) {
-                                received.incrementAndGet();
-                            }
-                        }
-                        ended.set(true);
-                    } catch (Exception e) {
-                        ended.set(true);
-                    }
-                });
-                reader.setDaemon(true);
-                reader.start();
-                byte[] value = BenchData.value(0);
-                long base = received.get();
-                paced(rate, RATE_SECONDS, () -> {
-                    producer.send(new ProducerRecord<>(TOPIC, null, value));
-                    sent.incrementAndGet();
-                }, second -> backlog[second] = sent.get() - (received.get() - base));
-                Thread.sleep(1_000);
-                long finalBacklog = sent.get() - (received.get() - base);
-                double heapAfter = agent.heapAfterGcMb();
-                boolean kept = !ended.get() && finalBacklog <= rate && heapAfter - heapBefore <= HEAP_GROWTH_MB
-                        && backlog[RATE_SECONDS - 1] <= backlog[RATE_SECONDS / 2] + rate / 2;
-                String line = String.format("%,d/s: backlog %,d after 30 s, heap %+.0f MB%s", rate, finalBacklog,
-                        heapAfter - heapBefore, ended.get() ? ", stream ended" : "");
-                System.out.println("live tail " + line);
-                if (!kept) {
-                    detail = "fell behind at " + line;
-                    break;
-                }
-                sustained = rate;
-                detail = "kept up at " + line;
+            Attempt attempt = attempt(agent, path, data, rate);
+            if (!attempt.kept()) {
+                fell = "fell behind at " + attempt.line();
+                break;
+            }
+            sustained = rate;
+            kept = "kept up at " + attempt.line();
+        }
+        // Below the goal: find how far below, so the figure says what one stream does sustain.
+        for (int i = 0; sustained == null && i < FALLBACK_RATES.length; i++) {
+            Attempt attempt = attempt(agent, path, data, FALLBACK_RATES[i]);
+            if (attempt.kept()) {
+                sustained = FALLBACK_RATES[i];
+                kept = "kept up at " + attempt.line();
             }
         }
-        figures.add("5. Live tail, highest rate one stream sustains 30 s",
-                sustained == 0 ? "below 20,000/s" : String.format("≥ %,d/s", sustained), "≥ 20,000/s", detail);
+        String measured = sustained == null
+                ? String.format("below %,d/s", FALLBACK_RATES[FALLBACK_RATES.length - 1])
+                : String.format("%,d/s", sustained);
+        figures.add("5. Live tail, highest rate one stream sustains 30 s", measured, "≥ 20,000/s",
+                String.join("; ", Stream.of(kept, fell).filter(t -> !t.isEmpty()).toList()));
+    }
+
+    private record Attempt(boolean kept, String line) {
+    }
+
+    /** One stream fed at {@code rate} for 30 s: kept up if its backlog and the agent's heap did not grow. */
+    private static Attempt attempt(AgentProcess agent, String path, BenchData data, int rate) throws Exception {
+        double heapBefore = agent.heapAfterGcMb();
+        AtomicLong received = new AtomicLong();
+        AtomicLong sent = new AtomicLong();
+        AtomicBoolean ended = new AtomicBoolean();
+        long[] backlog = new long[RATE_SECONDS];
+        try (EventStream stream = EventStream.open(agent.client.port, path);
+             KafkaProducer<byte[], byte[]> producer = data.producer(5)) {
+            awaitFlowing(stream, producer);
+            Thread reader = new Thread(() -> {
+                try {
+                    for (String event = stream.nextData(5_000); event != null; event = stream.nextData(5_000)) {
+                        if (!event.equals(EventStream.TIMED_OUT)) {
+                            received.incrementAndGet();
+                        }
+                    }
+                } catch (Exception e) {
+                    // closed at the end of the attempt
+                }
+                ended.set(true);
+            });
+            reader.setDaemon(true);
+            reader.start();
+            byte[] value = BenchData.value(0);
+            paced(rate, RATE_SECONDS, () -> {
+                producer.send(new ProducerRecord<>(TOPIC, null, value));
+                sent.incrementAndGet();
+            }, second -> backlog[second] = sent.get() - received.get());
+            Thread.sleep(1_000);
+            long finalBacklog = sent.get() - received.get();
+            boolean streamEnded = ended.get();
+            double heapGrowth = agent.heapAfterGcMb() - heapBefore;
+            boolean kept = !streamEnded && finalBacklog <= rate && heapGrowth <= HEAP_GROWTH_MB
+                    && backlog[RATE_SECONDS - 1] <= backlog[RATE_SECONDS / 2] + rate / 2;
+            String line = String.format("%,d/s (backlog %,d after 30 s, heap %+.0f MB%s)", rate, finalBacklog,
+                    heapGrowth, streamEnded ? ", the agent ended the stream" : "");
+            System.out.println("live tail " + line);
+            return new Attempt(kept, line);
+        }
     }
 
     /** Produces until the stream delivers, so the figures start with the tail's reader in place. */
