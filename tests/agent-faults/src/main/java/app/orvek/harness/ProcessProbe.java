@@ -25,10 +25,6 @@ public final class ProcessProbe {
         return statusField("VmRSS:") / 1024.0;
     }
 
-    public int threads() throws IOException {
-        return (int) statusField("Threads:");
-    }
-
     /** Names of the threads (as the kernel keeps them: the first 15 characters) that start with none of {@code prefixes}. */
     public List<String> threadsNotNamed(List<String> prefixes) throws IOException {
         List<String> names = new ArrayList<>();
