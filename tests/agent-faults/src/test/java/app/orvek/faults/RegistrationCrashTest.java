@@ -43,7 +43,7 @@ class RegistrationCrashTest {
     private final Map<String, String> names = new HashMap<>();
     private final Set<String> deleted = new HashSet<>();
     private final Map<String, Set<String>> undecided = new HashMap<>();
-    private int writes;
+    private volatile int writes;
 
     @Test
     void everyAnsweredWriteSurvivesKillsAtRandomMoments() throws Exception {
@@ -55,8 +55,15 @@ class RegistrationCrashTest {
             while (writes < WRITES) {
                 AgentProcess agent = Sandbox.startAgent(dataDir);
                 assertStoreHoldsAnsweredWrites(agent.client, "after kill " + kills + " (seed " + seed + ")");
+                // A kill after a random number of writes plus a random few milliseconds, so that it lands
+                // anywhere inside a request, however fast this machine writes.
+                int killAt = Math.min(WRITES, writes + 8 + random.nextInt(30));
                 Future<?> writing = writer.submit(() -> writeUntilKilled(agent.client, random));
-                Thread.sleep(150 + random.nextInt(600));
+                long giveUp = System.currentTimeMillis() + 30_000;
+                while (writes < killAt && !writing.isDone() && System.currentTimeMillis() < giveUp) {
+                    Thread.sleep(1);
+                }
+                Thread.sleep(random.nextInt(15));
                 agent.kill();
                 kills++;
                 writing.get(60, TimeUnit.SECONDS);
