@@ -16,7 +16,7 @@ import org.slf4j.LoggerFactory;
 /**
  * One live-tail stream, on two named threads: the reader owns the consumer and fills a bounded
  * buffer; the writer sends the buffer as events, with keep-alive comments in between, which also
- * reveal a client that went away. A client too slow to empty the buffer is dropped.
+ * reveal a client that went away. A client that makes no room in the buffer for a while is dropped.
  */
 final class LiveTail {
     private static final Logger LOG = LoggerFactory.getLogger(LiveTail.class);
@@ -27,6 +27,8 @@ final class LiveTail {
     private static final Duration POLL = Duration.ofMillis(500);
     private static final Duration WRITE_SLICE = Duration.ofMillis(250);
     private static final Duration START_TIMEOUT = Duration.ofSeconds(15);
+    /** How long the reader waits for a client that takes nothing from a full buffer. */
+    static final Duration STALL_LIMIT = Duration.ofSeconds(10);
 
     private final TailTarget target;
     private final TailBuffer buffer = new TailBuffer();
@@ -125,11 +127,13 @@ final class LiveTail {
             long nextCheck = System.nanoTime() + LIVENESS_CHECK.toNanos();
             while (!ended) {
                 for (ConsumerRecord<byte[], byte[]> record : c.poll(POLL)) {
-                    if (!buffer.offer(MessageRecord.of(record))) {
-                        overflowed = true;
-                        // The writer may be blocked on a client that stopped reading; this frees it.
-                        writer.interrupt();
-                        LOG.info("Live tail of {} dropped: the client did not keep up", target.topic());
+                    if (!buffer.offer(MessageRecord.of(record), STALL_LIMIT, () -> ended)) {
+                        if (!ended) {
+                            overflowed = true;
+                            // The writer may be blocked on a client that stopped reading; this frees it.
+                            writer.interrupt();
+                            LOG.info("Live tail of {} dropped: the client stopped reading", target.topic());
+                        }
                         return;
                     }
                 }
@@ -140,6 +144,8 @@ final class LiveTail {
             }
         } catch (WakeupException e) {
             // Ended on request.
+        } catch (InterruptedException e) {
+            Thread.currentThread().interrupt();
         } catch (RuntimeException e) {
             if (!ended) {
                 LOG.info("Live tail of {} ended: {}", target.topic(), e instanceof KafkaException ? e.getMessage() : e.toString());

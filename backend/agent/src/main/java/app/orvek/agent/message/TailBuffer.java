@@ -1,40 +1,75 @@
 package app.orvek.agent.message;
 
 import java.time.Duration;
-import java.util.concurrent.BlockingQueue;
-import java.util.concurrent.LinkedBlockingQueue;
+import java.util.ArrayDeque;
 import java.util.concurrent.TimeUnit;
+import java.util.concurrent.locks.Condition;
+import java.util.concurrent.locks.ReentrantLock;
+import java.util.function.BooleanSupplier;
 
-/** Records read but not yet sent to a live-tail client, bounded in count and in size. */
+/**
+ * Records read but not yet sent to a live-tail client, bounded in count and in size. The reader
+ * waits for room rather than failing at once, so a burst larger than the buffer reaches a client
+ * that keeps reading; only a client that makes no room for a while is given up on.
+ */
 final class TailBuffer {
     static final int MAX_RECORDS = 1_000;
     static final long MAX_CHARS = 8L * 1024 * 1024;
     /** Room for the numbers, encodings and member names of one record's JSON. */
     private static final int RECORD_OVERHEAD = 256;
+    /** How often a waiting reader looks whether it should stop waiting. */
+    private static final long WAIT_SLICE_NANOS = TimeUnit.MILLISECONDS.toNanos(250);
 
-    private final BlockingQueue<MessageRecord> queue = new LinkedBlockingQueue<>();
+    private final ArrayDeque<MessageRecord> queue = new ArrayDeque<>();
+    private final ReentrantLock lock = new ReentrantLock();
+    private final Condition notEmpty = lock.newCondition();
+    private final Condition notFull = lock.newCondition();
     private long chars;
 
-    /** Adds the record, or answers false when it would pass a bound. */
-    synchronized boolean offer(MessageRecord record) {
+    /**
+     * Adds the record once there is room; false when none came within the patience or when
+     * {@code abandoned} turns true meanwhile.
+     */
+    boolean offer(MessageRecord record, Duration patience, BooleanSupplier abandoned) throws InterruptedException {
         long size = size(record);
-        if (queue.size() >= MAX_RECORDS || chars + size > MAX_CHARS) {
-            return false;
+        long remaining = patience.toNanos();
+        lock.lock();
+        try {
+            // A record larger than the size bound still goes into an empty buffer, or it could never be sent.
+            while (queue.size() >= MAX_RECORDS || (!queue.isEmpty() && chars + size > MAX_CHARS)) {
+                if (remaining <= 0 || abandoned.getAsBoolean()) {
+                    return false;
+                }
+                long slice = Math.min(remaining, WAIT_SLICE_NANOS);
+                remaining -= slice - notFull.awaitNanos(slice);
+            }
+            queue.add(record);
+            chars += size;
+            notEmpty.signal();
+            return true;
+        } finally {
+            lock.unlock();
         }
-        queue.add(record);
-        chars += size;
-        return true;
     }
 
     /** The oldest record, waiting at most the given time; null if none came. */
     MessageRecord poll(Duration wait) throws InterruptedException {
-        MessageRecord record = queue.poll(wait.toMillis(), TimeUnit.MILLISECONDS);
-        if (record != null) {
-            synchronized (this) {
-                chars -= size(record);
+        long remaining = wait.toNanos();
+        lock.lock();
+        try {
+            while (queue.isEmpty()) {
+                if (remaining <= 0) {
+                    return null;
+                }
+                remaining = notEmpty.awaitNanos(remaining);
             }
+            MessageRecord record = queue.poll();
+            chars -= size(record);
+            notFull.signal();
+            return record;
+        } finally {
+            lock.unlock();
         }
-        return record;
     }
 
     private static long size(MessageRecord record) {

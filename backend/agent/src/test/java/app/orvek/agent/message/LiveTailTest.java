@@ -180,6 +180,26 @@ class LiveTailTest {
         }
     }
 
+    /** Records arriving faster than they are sent wait in the buffer; a reading client gets them all. */
+    @Test
+    void burstLargerThanTheBufferReachesAReadingClient() throws Exception {
+        int burst = TailBuffer.MAX_RECORDS * 5;
+        try (EventStream stream = tail("?partition=0")) {
+            stream.await(line -> line.startsWith(":"), WAIT);
+            Properties p = new Properties();
+            p.put(ProducerConfig.BOOTSTRAP_SERVERS_CONFIG, Sandbox.plaintext());
+            try (KafkaProducer<String, String> producer = new KafkaProducer<>(p, new StringSerializer(), new StringSerializer())) {
+                for (int i = 0; i < burst; i++) {
+                    producer.send(new ProducerRecord<>(topic.name, 0, null, Integer.toString(i)));
+                }
+                producer.flush();
+            }
+            for (int i = 0; i < burst; i++) {
+                assertEquals(Integer.toString(i), Json.mapper().readTree(stream.awaitData(WAIT)).get("value").asText());
+            }
+        }
+    }
+
     @Test
     void clientThatStopsReadingIsDropped() throws Exception {
         try (Socket socket = new Socket()) {
