@@ -33,6 +33,8 @@ final class SecondBroker {
         env.put("ORVEK_SANDBOX_SASL_PORT", Integer.toString(PLAINTEXT_PORT + 1));
         env.put("ORVEK_SANDBOX_SSL_PORT", Integer.toString(PLAINTEXT_PORT + 2));
         env.put("ORVEK_SANDBOX_CONTROLLER_PORT", Integer.toString(PLAINTEXT_PORT + 3));
+        env.put("ORVEK_SANDBOX_SASL_SSL_PORT", Integer.toString(PLAINTEXT_PORT + 4));
+        env.put("ORVEK_SANDBOX_MTLS_PORT", Integer.toString(PLAINTEXT_PORT + 5));
         Process process = builder.start();
         if (!process.waitFor(180, TimeUnit.SECONDS) || process.exitValue() != 0) {
             process.destroyForcibly();
