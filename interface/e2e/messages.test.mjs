@@ -269,9 +269,9 @@ describe('message pages', () => {
     }
     const pings = Number((await listRows(page)).at(-1)[0].split(':')[1]);
 
-    // The agent drops a stream whose buffer overflows; this rate it delivers reliably.
-    const flood = 4_000;
-    await floodTopic(topic, flood, 500);
+    // Thousands a second: the page coalesces arrivals into one update per frame.
+    const flood = 10_000;
+    await floodTopic(topic, flood, 2_500);
     const last = pings + flood;
     await firstRow.getByText(`0:${last}`).waitFor({ timeout: 60_000 });
     await page.getByText('500 records').waitFor();
