@@ -11,12 +11,16 @@ public final class Sandbox {
     public static final int PLAINTEXT_PORT = port("ORVEK_SANDBOX_PLAINTEXT_PORT", 9092);
     public static final int SASL_PORT = port("ORVEK_SANDBOX_SASL_PORT", 9093);
     public static final int SSL_PORT = port("ORVEK_SANDBOX_SSL_PORT", 9094);
+    public static final int SASL_SSL_PORT = port("ORVEK_SANDBOX_SASL_SSL_PORT", 9096);
+    /** TLS that asks the client for its certificate. */
+    public static final int MTLS_PORT = port("ORVEK_SANDBOX_MTLS_PORT", 9097);
 
     public static final String PLAIN_USER = "orvek";
     public static final String PLAIN_PASSWORD = "orvek-secret";
     public static final String SCRAM_USER = "orvek-scram";
     public static final String SCRAM_PASSWORD = "orvek-scram-secret";
     public static final String TRUSTSTORE_PASSWORD = "orvek-trust";
+    public static final String CLIENT_KEYSTORE_PASSWORD = "orvek-client";
 
     private Sandbox() {
     }
@@ -35,6 +39,10 @@ public final class Sandbox {
 
     public static Path truststore() {
         return repoRoot().resolve("build/sandbox/ssl/client.truststore.p12");
+    }
+
+    public static Path clientKeystore() {
+        return repoRoot().resolve("build/sandbox/ssl/client.keystore.p12");
     }
 
     /** A topic name no other test run uses. */
@@ -71,7 +79,27 @@ public final class Sandbox {
     }
 
     public static Map<String, Object> sslCluster(String name) {
-        Map<String, Object> body = cluster(name, ssl(), "SSL");
+        return trusting(cluster(name, ssl(), "SSL"));
+    }
+
+    public static Map<String, Object> saslSslCluster(String name, String mechanism, String user, String password) {
+        Map<String, Object> body = trusting(cluster(name, "127.0.0.1:" + SASL_SSL_PORT, "SASL_SSL"));
+        body.put("saslMechanism", mechanism);
+        body.put("saslUsername", user);
+        body.put("saslPassword", password);
+        return body;
+    }
+
+    /** A registration for the listener that wants a client certificate, carrying one. */
+    public static Map<String, Object> clientCertificateCluster(String name) {
+        Map<String, Object> body = trusting(cluster(name, "127.0.0.1:" + MTLS_PORT, "SSL"));
+        body.put("sslKeystoreLocation", clientKeystore().toString());
+        body.put("sslKeystorePassword", CLIENT_KEYSTORE_PASSWORD);
+        body.put("sslKeyPassword", CLIENT_KEYSTORE_PASSWORD);
+        return body;
+    }
+
+    private static Map<String, Object> trusting(Map<String, Object> body) {
         body.put("sslTruststoreLocation", truststore().toString());
         body.put("sslTruststorePassword", TRUSTSTORE_PASSWORD);
         return body;

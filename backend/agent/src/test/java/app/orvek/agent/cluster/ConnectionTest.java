@@ -44,7 +44,10 @@ class ConnectionTest {
                 Arguments.of("SASL PLAIN", Sandbox.saslCluster("sasl", "PLAIN", Sandbox.PLAIN_USER, Sandbox.PLAIN_PASSWORD)),
                 Arguments.of("SCRAM-SHA-256", Sandbox.saslCluster("s256", "SCRAM_SHA_256", Sandbox.SCRAM_USER, Sandbox.SCRAM_PASSWORD)),
                 Arguments.of("SCRAM-SHA-512", Sandbox.saslCluster("s512", "SCRAM_SHA_512", Sandbox.SCRAM_USER, Sandbox.SCRAM_PASSWORD)),
-                Arguments.of("SSL", Sandbox.sslCluster("ssl")));
+                Arguments.of("SSL", Sandbox.sslCluster("ssl")),
+                Arguments.of("SASL_SSL SCRAM-SHA-512",
+                        Sandbox.saslSslCluster("sasl-ssl", "SCRAM_SHA_512", Sandbox.SCRAM_USER, Sandbox.SCRAM_PASSWORD)),
+                Arguments.of("SSL with a client certificate", Sandbox.clientCertificateCluster("mtls")));
     }
 
     @ParameterizedTest(name = "{0}")
@@ -94,6 +97,17 @@ class ConnectionTest {
         registration.put("sslTruststoreLocation", null);
         registration.put("sslTruststorePassword", null);
         assertFailure(agent.post("/api/v1/clusters/test-connection", registration), "TLS");
+    }
+
+    @Test
+    void listenerWantingAClientCertificateRefusesAClientWithoutOne() {
+        Map<String, Object> registration = Sandbox.clientCertificateCluster("no-certificate");
+        registration.put("sslKeystoreLocation", null);
+        registration.put("sslKeystorePassword", null);
+        registration.put("sslKeyPassword", null);
+        Reply reply = agent.post("/api/v1/clusters/test-connection", registration);
+        assertEquals(200, reply.status(), reply.text());
+        assertFalse(reply.json().get("success").asBoolean(), reply.text());
     }
 
     @Test
