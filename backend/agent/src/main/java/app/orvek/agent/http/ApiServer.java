@@ -27,6 +27,8 @@ public final class ApiServer {
             config.startup.showOldJavalinVersionWarning = false;
             config.jsonMapper(new JavalinJson());
             config.http.maxRequestSize = Exposure.MAX_BODY_BYTES;
+            // A known path asked with a method it does not serve says so, rather than "not found".
+            config.http.prefer405over404 = true;
             config.jetty.host = LOOPBACK;
             config.jetty.port = port;
             // Topic names travel percent-encoded as one path segment; an encoded slash or percent

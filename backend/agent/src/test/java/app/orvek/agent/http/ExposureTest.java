@@ -181,6 +181,19 @@ class ExposureTest {
         assertTrue(reply.json().get("error").isTextual());
     }
 
+    /** A known path asked with a method it does not serve is told so, not "not found". */
+    @ParameterizedTest
+    @CsvSource({
+            "DELETE, /api/v1/clusters",
+            "GET, /api/v1/clusters/x/test-connection",
+            "DELETE, /api/v1/clusters/x/topics/t/messages"})
+    void unservedMethodIsMethodNotAllowed(String method, String path) {
+        Reply reply = agent.send(agent.request(path).method(method, HttpRequest.BodyPublishers.noBody()));
+        assertEquals(405, reply.status(), reply.text());
+        assertTrue(reply.json().get("message").isTextual());
+        assertTrue(reply.json().get("error").isTextual());
+    }
+
     private HttpRequest.Builder preflight(String origin, String method) {
         return agent.request("/api/v1/clusters/x")
                 .header("Origin", origin)
