@@ -41,7 +41,10 @@ public final class AgentProcess implements AutoCloseable {
         builder.environment().put("ORVEK_AGENT_DATA_DIR", dataDir.toString());
         builder.environment().put("ORVEK_AGENT_ALLOWED_ORIGINS", allowedOrigins);
         long spawned = System.nanoTime();
-        return new AgentProcess(builder.start(), spawned, port, log);
+        Process process = builder.start();
+        // A test run that dies half-way must not leave agents behind on a shared machine.
+        Runtime.getRuntime().addShutdownHook(new Thread(process::destroyForcibly));
+        return new AgentProcess(process, spawned, port, log);
     }
 
     /** Starts the agent and waits until it answers. */

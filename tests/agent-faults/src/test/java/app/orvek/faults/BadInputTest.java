@@ -69,11 +69,14 @@ class BadInputTest {
         if (agent == null) {
             return;
         }
-        for (String name : createdTopics) {
-            client.delete(Sandbox.topicPath(clusterId, name));
+        try {
+            for (String name : createdTopics) {
+                client.delete(Sandbox.topicPath(clusterId, name));
+            }
+            client.delete(Sandbox.topicPath(clusterId, topic));
+        } finally {
+            agent.close();
         }
-        client.delete(Sandbox.topicPath(clusterId, topic));
-        agent.close();
     }
 
     static Stream<BodyEndpoint> bodyEndpoints() {

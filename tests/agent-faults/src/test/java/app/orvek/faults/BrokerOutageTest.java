@@ -55,12 +55,17 @@ class BrokerOutageTest {
 
     @AfterAll
     void stop() throws Exception {
-        SecondBroker.start();
-        if (agent != null) {
-            agent.client.delete(Sandbox.topicPath(outageCluster, topic));
-            agent.close();
+        try {
+            SecondBroker.start();
+            if (agent != null) {
+                agent.client.delete(Sandbox.topicPath(outageCluster, topic));
+            }
+        } finally {
+            if (agent != null) {
+                agent.close();
+            }
+            SecondBroker.stop();
         }
-        SecondBroker.stop();
     }
 
     @Test

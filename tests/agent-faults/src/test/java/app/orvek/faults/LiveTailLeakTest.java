@@ -67,10 +67,13 @@ class LiveTailLeakTest {
             producer.close();
         }
         if (agent != null) {
-            if (topicPath != null) {
-                agent.client.delete(topicPath);
+            try {
+                if (topicPath != null) {
+                    agent.client.delete(topicPath);
+                }
+            } finally {
+                agent.close();
             }
-            agent.close();
         }
     }
 
