@@ -44,6 +44,7 @@ class RegistrationCrashTest {
     private final Set<String> deleted = new HashSet<>();
     private final Map<String, Set<String>> undecided = new HashMap<>();
     private volatile int writes;
+    private int attempts;
 
     @Test
     void everyAnsweredWriteSurvivesKillsAtRandomMoments() throws Exception {
@@ -84,7 +85,8 @@ class RegistrationCrashTest {
         while (writes < WRITES) {
             List<String> live = new ArrayList<>(names.keySet());
             int choice = live.isEmpty() ? 0 : random.nextInt(10);
-            String name = "crash-" + writes;
+            // Unique per attempt: a write cut off by a kill must not share its name with the next one.
+            String name = "crash-" + attempts++;
             try {
                 if (choice < 6) {
                     AgentClient.Reply reply = agent.post("/api/v1/clusters", Sandbox.cluster(name, NOWHERE));
