@@ -14,7 +14,6 @@ import java.util.UUID;
 import java.util.stream.Stream;
 import org.junit.jupiter.api.AfterAll;
 import org.junit.jupiter.api.BeforeAll;
-import org.junit.jupiter.api.Disabled;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.TestInstance;
 import org.junit.jupiter.api.io.TempDir;
@@ -146,9 +145,6 @@ class BadInputTest {
     }
 
     @Test
-    @Disabled("The agent answers PUT and DELETE with an ambiguous segment (%2e%2e, %C0%AE, %5C) with a bare 400 and no "
-            + "JSON body: Jetty's ErrorHandler writes error bodies only for GET, POST and HEAD unless errorPageForMethod "
-            + "is overridden in JsonErrorHandler")
     void hostilePathSegmentsAreRefusedCleanly() throws Exception {
         // A dot segment may resolve to a parent path, so segments are fuzzed under a cluster of their own.
         String throwaway = Sandbox.register(client, "Fuzz paths", Sandbox.BOOTSTRAP);
