@@ -25,6 +25,8 @@ final class LiveTail {
     /** How often the reader asks the cluster for the end offsets, to notice a cluster that is gone. */
     static final Duration LIVENESS_CHECK = Duration.ofSeconds(5);
     private static final Duration POLL = Duration.ofMillis(500);
+    /** A tail sits at the log end; the broker holds its fetch until records come or this passes. */
+    private static final Duration FETCH_WAIT = Duration.ofMillis(100);
     private static final Duration WRITE_SLICE = Duration.ofMillis(250);
     private static final Duration START_TIMEOUT = Duration.ofSeconds(15);
     /** How long the reader waits for a client that takes nothing from a full buffer. */
@@ -111,7 +113,7 @@ final class LiveTail {
     private void read() {
         Consumer<byte[], byte[]> c = null;
         try {
-            c = ReaderFactory.create(target.registration(), "tail",
+            c = ReaderFactory.create(target.registration(), "tail", FETCH_WAIT,
                     Deadline.forCluster(target.registration().bootstrapServers()));
             consumer = c;
             if (ended) {

@@ -24,15 +24,19 @@ final class ReaderFactory {
     private ReaderFactory() {
     }
 
-    /** A new consumer; its construction (which may log in) ends within the deadline. */
-    static Consumer<byte[], byte[]> create(Registration registration, String role, Deadline deadline) {
+    /**
+     * A new consumer; its construction (which may log in) ends within the deadline.
+     *
+     * @param fetchWait how long the broker may hold a fetch that finds no new records: a pooled browse
+     *     reader's last fetch stays in flight at the log end, and the next browse waits for it first
+     */
+    static Consumer<byte[], byte[]> create(Registration registration, String role, Duration fetchWait, Deadline deadline) {
         Properties p = ClientSettings.consumer(registration);
         // Each client its own id, so that Kafka's per-client metrics do not collide.
         p.put(CommonClientConfigs.CLIENT_ID_CONFIG, "orvek-" + role + "-" + SEQUENCE.incrementAndGet());
         // One poll may carry a whole browse: up to the largest limit from each of many partitions.
         p.put(ConsumerConfig.MAX_POLL_RECORDS_CONFIG, 20_000);
-        // A partition whose last offsets hold no records (transaction markers) must not hold a read for long.
-        p.put(ConsumerConfig.FETCH_MAX_WAIT_MS_CONFIG, 100);
+        p.put(ConsumerConfig.FETCH_MAX_WAIT_MS_CONFIG, (int) fetchWait.toMillis());
         return ClientCreation.create(() -> new KafkaConsumer<byte[], byte[]>(p), deadline);
     }
 

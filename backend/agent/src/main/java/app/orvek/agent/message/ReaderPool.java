@@ -2,6 +2,7 @@ package app.orvek.agent.message;
 
 import app.orvek.agent.kafka.Deadline;
 import app.orvek.agent.store.Registration;
+import java.time.Duration;
 import java.util.ArrayDeque;
 import java.util.ArrayList;
 import java.util.Deque;
@@ -17,6 +18,8 @@ import org.apache.kafka.clients.consumer.Consumer;
  */
 final class ReaderPool implements AutoCloseable {
     static final int IDLE_PER_CLUSTER = 2;
+    /** Short, so a browse never waits long on the fetch its reader left in flight at a log end. */
+    private static final Duration FETCH_WAIT = Duration.ofMillis(5);
 
     private record Idle(Registration registration, Deque<Consumer<byte[], byte[]>> readers) {
     }
@@ -43,7 +46,7 @@ final class ReaderPool implements AutoCloseable {
             }
         }
         stale.forEach(ReaderFactory::closeQuietly);
-        return new Lease(registration, reused != null ? reused : ReaderFactory.create(registration, "reader", deadline));
+        return new Lease(registration, reused != null ? reused : ReaderFactory.create(registration, "reader", FETCH_WAIT, deadline));
     }
 
     private void giveBack(Registration registration, Consumer<byte[], byte[]> reader) {
