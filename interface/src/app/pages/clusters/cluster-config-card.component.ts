@@ -1,4 +1,5 @@
 import { ChangeDetectionStrategy, Component, input, model } from '@angular/core';
+import { ConfigEntryRowComponent } from '../../shared/config-entry-row.component';
 import { IconComponent } from '../../shared/icon.component';
 import { SpinnerComponent } from '../../shared/spinner.component';
 import { ConfigEntry } from './cluster.models';
@@ -7,7 +8,7 @@ import { ConfigEntry } from './cluster.models';
 @Component({
   selector: 'app-cluster-config-card',
   changeDetection: ChangeDetectionStrategy.OnPush,
-  imports: [IconComponent, SpinnerComponent],
+  imports: [ConfigEntryRowComponent, IconComponent, SpinnerComponent],
   host: { class: 'card block p-5' },
   template: `
     <label class="relative block max-w-sm">
@@ -40,28 +41,11 @@ import { ConfigEntry } from './cluster.models';
           </thead>
           <tbody>
             @for (entry of entries; track entry.name) {
-              <tr class="border-t align-top">
-                <td class="px-3 py-2">
-                  <span class="mono break-all">{{ entry.name }}</span>
-                  @if (entry.readOnly) {
-                    <span class="badge badge-neutral ml-2">ro</span>
-                  }
-                </td>
-                <td class="px-3 py-2">
-                  @if (entry.sensitive) {
-                    <span class="text-faint">••••••</span>
-                  } @else {
-                    <span class="mono break-all text-muted">{{ entry.value }}</span>
-                  }
-                </td>
-                <td class="px-3 py-2">
-                  @if (entry.isDefault) {
-                    <span class="badge badge-neutral">default</span>
-                  } @else {
-                    <span class="badge badge-accent">overridden</span>
-                  }
-                </td>
-              </tr>
+              <tr
+                app-config-entry-row
+                class="border-t align-top *:px-3 *:py-2"
+                [entry]="entry"
+              ></tr>
             }
           </tbody>
         </table>

@@ -1,10 +1,12 @@
 import { ChangeDetectionStrategy, Component, input } from '@angular/core';
+import { ConfigEntryRowComponent } from '../../shared/config-entry-row.component';
 import { ConfigEntry } from './topic.models';
 
 /** The configuration tab: every entry, defaults and overrides; sensitive values never shown. */
 @Component({
   selector: 'app-topic-config-table',
   changeDetection: ChangeDetectionStrategy.OnPush,
+  imports: [ConfigEntryRowComponent],
   host: { class: 'card block overflow-x-auto' },
   template: `
     <table class="w-full border-collapse text-[13px]">
@@ -17,28 +19,11 @@ import { ConfigEntry } from './topic.models';
       </thead>
       <tbody>
         @for (entry of configs(); track entry.name) {
-          <tr class="border-b border-border last:border-b-0">
-            <td class="px-4 py-2">
-              <span class="mono">{{ entry.name }}</span>
-              @if (entry.readOnly) {
-                <span class="badge badge-neutral ml-2">ro</span>
-              }
-            </td>
-            <td class="mono px-4 py-2 break-all">
-              @if (entry.sensitive) {
-                <span class="text-faint">••••••</span>
-              } @else {
-                <span class="text-muted">{{ entry.value }}</span>
-              }
-            </td>
-            <td class="px-4 py-2">
-              @if (entry.isDefault) {
-                <span class="badge badge-neutral">default</span>
-              } @else {
-                <span class="badge badge-accent">overridden</span>
-              }
-            </td>
-          </tr>
+          <tr
+            app-config-entry-row
+            class="border-b border-border last:border-b-0 *:px-4 *:py-2"
+            [entry]="entry"
+          ></tr>
         }
       </tbody>
     </table>
