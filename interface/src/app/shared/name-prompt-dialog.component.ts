@@ -1,7 +1,7 @@
 import { DIALOG_DATA, DialogRef } from '@angular/cdk/dialog';
 import { ChangeDetectionStrategy, Component, inject } from '@angular/core';
 import { FormControl, ReactiveFormsModule } from '@angular/forms';
-import { IconComponent } from './icon.component';
+import { DialogCloseButtonComponent } from './dialog-close-button.component';
 import { nameValidators } from './name-rule';
 
 export interface NamePromptData {
@@ -19,19 +19,12 @@ export interface NamePromptData {
 @Component({
   selector: 'app-name-prompt-dialog',
   changeDetection: ChangeDetectionStrategy.OnPush,
-  imports: [ReactiveFormsModule, IconComponent],
+  imports: [ReactiveFormsModule, DialogCloseButtonComponent],
   template: `
     <div class="card shadow-pop w-[min(94vw,440px)] p-5">
       <div class="flex items-start justify-between gap-3">
         <h2 class="text-[15px] font-semibold">{{ data.title }}</h2>
-        <button
-          type="button"
-          class="cursor-pointer text-faint hover:text-text"
-          aria-label="Close"
-          (click)="ref.close()"
-        >
-          <app-icon name="close" [size]="18" />
-        </button>
+        <button app-dialog-close></button>
       </div>
       @if (data.message) {
         <p class="mt-2 text-[13px] leading-relaxed text-muted">{{ data.message }}</p>

@@ -5,6 +5,7 @@ import { ReactiveFormsModule } from '@angular/forms';
 import { Observable } from 'rxjs';
 import { agentMessage } from '../../core/agent-message';
 import { ToastService } from '../../core/toast.service';
+import { DialogCloseButtonComponent } from '../../shared/dialog-close-button.component';
 import { IconComponent } from '../../shared/icon.component';
 import { SpinnerComponent } from '../../shared/spinner.component';
 import { ClusterSaslFieldsComponent } from './cluster-sasl-fields.component';
@@ -36,6 +37,7 @@ export function openClusterForm(
   changeDetection: ChangeDetectionStrategy.OnPush,
   imports: [
     ReactiveFormsModule,
+    DialogCloseButtonComponent,
     IconComponent,
     SpinnerComponent,
     ClusterSaslFieldsComponent,

@@ -2,7 +2,7 @@ import { DIALOG_DATA, DialogRef } from '@angular/cdk/dialog';
 import { ChangeDetectionStrategy, Component, inject, signal } from '@angular/core';
 import { FormControl, ReactiveFormsModule, Validators } from '@angular/forms';
 import { ToastService } from '../../core/toast.service';
-import { IconComponent } from '../../shared/icon.component';
+import { DialogCloseButtonComponent } from '../../shared/dialog-close-button.component';
 import { SpinnerComponent } from '../../shared/spinner.component';
 import { agentMessage } from './agent-message';
 import { TopicService } from './topic.service';
@@ -18,7 +18,7 @@ export interface AddPartitionsDialogData {
 @Component({
   selector: 'app-add-partitions-dialog',
   changeDetection: ChangeDetectionStrategy.OnPush,
-  imports: [ReactiveFormsModule, IconComponent, SpinnerComponent],
+  imports: [ReactiveFormsModule, DialogCloseButtonComponent, SpinnerComponent],
   templateUrl: './add-partitions-dialog.component.html',
 })
 export class AddPartitionsDialogComponent {

@@ -2,6 +2,7 @@ import { DIALOG_DATA, DialogRef } from '@angular/cdk/dialog';
 import { ChangeDetectionStrategy, Component, inject, signal } from '@angular/core';
 import { FormArray, FormControl, FormGroup, ReactiveFormsModule, Validators } from '@angular/forms';
 import { ToastService } from '../../core/toast.service';
+import { DialogCloseButtonComponent } from '../../shared/dialog-close-button.component';
 import { IconComponent } from '../../shared/icon.component';
 import { SpinnerComponent } from '../../shared/spinner.component';
 import { agentMessage } from './agent-message';
@@ -26,7 +27,7 @@ type AdditionGroup = FormGroup<{ key: FormControl<string>; value: FormControl<st
 @Component({
   selector: 'app-topic-config-dialog',
   changeDetection: ChangeDetectionStrategy.OnPush,
-  imports: [ReactiveFormsModule, IconComponent, SpinnerComponent],
+  imports: [ReactiveFormsModule, DialogCloseButtonComponent, IconComponent, SpinnerComponent],
   templateUrl: './topic-config-dialog.component.html',
 })
 export class TopicConfigDialogComponent {

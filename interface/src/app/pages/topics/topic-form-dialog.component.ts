@@ -3,6 +3,7 @@ import { HttpErrorResponse } from '@angular/common/http';
 import { ChangeDetectionStrategy, Component, inject, signal } from '@angular/core';
 import { FormArray, FormControl, FormGroup, ReactiveFormsModule, Validators } from '@angular/forms';
 import { ToastService } from '../../core/toast.service';
+import { DialogCloseButtonComponent } from '../../shared/dialog-close-button.component';
 import { IconComponent } from '../../shared/icon.component';
 import { nameValidators } from '../../shared/name-rule';
 import { SpinnerComponent } from '../../shared/spinner.component';
@@ -20,7 +21,7 @@ type ConfigRow = FormGroup<{ key: FormControl<string>; value: FormControl<string
 @Component({
   selector: 'app-topic-form-dialog',
   changeDetection: ChangeDetectionStrategy.OnPush,
-  imports: [ReactiveFormsModule, IconComponent, SpinnerComponent],
+  imports: [ReactiveFormsModule, DialogCloseButtonComponent, IconComponent, SpinnerComponent],
   templateUrl: './topic-form-dialog.component.html',
 })
 export class TopicFormDialogComponent {
