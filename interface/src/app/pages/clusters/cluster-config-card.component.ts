@@ -1,6 +1,6 @@
 import { ChangeDetectionStrategy, Component, input, model } from '@angular/core';
 import { ConfigEntryRowComponent } from '../../shared/config-entry-row.component';
-import { IconComponent } from '../../shared/icon.component';
+import { SearchFieldComponent } from '../../shared/search-field.component';
 import { SpinnerComponent } from '../../shared/spinner.component';
 import { ConfigEntry } from './cluster.models';
 
@@ -8,15 +8,10 @@ import { ConfigEntry } from './cluster.models';
 @Component({
   selector: 'app-cluster-config-card',
   changeDetection: ChangeDetectionStrategy.OnPush,
-  imports: [ConfigEntryRowComponent, IconComponent, SpinnerComponent],
+  imports: [ConfigEntryRowComponent, SearchFieldComponent, SpinnerComponent],
   host: { class: 'card block p-5' },
   template: `
-    <label class="relative block max-w-sm">
-      <app-icon
-        class="pointer-events-none absolute top-1/2 left-3 -translate-y-1/2 text-faint"
-        name="search"
-        [size]="15"
-      />
+    <label app-search-field class="max-w-sm">
       <input
         class="input pl-9"
         type="search"

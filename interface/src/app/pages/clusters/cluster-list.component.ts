@@ -8,6 +8,7 @@ import { ToastService } from '../../core/toast.service';
 import { ConfirmService } from '../../shared/confirm.service';
 import { EmptyStateComponent } from '../../shared/empty-state.component';
 import { IconComponent } from '../../shared/icon.component';
+import { SearchFieldComponent } from '../../shared/search-field.component';
 import { SpinnerComponent } from '../../shared/spinner.component';
 import { ClusterCardComponent } from './cluster-card.component';
 import { openClusterForm } from './cluster-form-dialog.component';
@@ -24,6 +25,7 @@ export const SEARCH_DEBOUNCE_MS = 250;
   imports: [
     ReactiveFormsModule,
     IconComponent,
+    SearchFieldComponent,
     SpinnerComponent,
     EmptyStateComponent,
     ClusterCardComponent,

@@ -16,6 +16,7 @@ import { Router } from '@angular/router';
 import { debounceTime, filter } from 'rxjs';
 import { EmptyStateComponent } from '../../shared/empty-state.component';
 import { IconComponent } from '../../shared/icon.component';
+import { SearchFieldComponent } from '../../shared/search-field.component';
 import { SpinnerComponent } from '../../shared/spinner.component';
 import { TopicActionsService } from './topic-actions.service';
 import { TopicFormDialogComponent, TopicFormDialogData } from './topic-form-dialog.component';
@@ -28,7 +29,14 @@ const SEARCH_SETTLE_MS = 250;
 @Component({
   selector: 'app-topic-list',
   changeDetection: ChangeDetectionStrategy.OnPush,
-  imports: [DecimalPipe, ReactiveFormsModule, EmptyStateComponent, IconComponent, SpinnerComponent],
+  imports: [
+    DecimalPipe,
+    ReactiveFormsModule,
+    EmptyStateComponent,
+    IconComponent,
+    SearchFieldComponent,
+    SpinnerComponent,
+  ],
   host: { class: 'flex h-full min-h-[28rem] flex-col gap-4 p-6' },
   templateUrl: './topic-list.component.html',
   styles: `
