@@ -30,21 +30,25 @@ export function uniqueName(prefix) {
   return `${prefix}-${Date.now().toString(36)}-${Math.random().toString(36).slice(2, 7)}`;
 }
 
+/** One JSON call to the agent's API; a non-2xx answer throws with the agent's message. */
+export async function agentCall(agentOrigin, method, path, body) {
+  const response = await fetch(`${agentOrigin}/api/v1${path}`, {
+    method,
+    headers: body === undefined ? {} : { 'Content-Type': 'application/json' },
+    body: body === undefined ? undefined : JSON.stringify(body),
+  });
+  const text = await response.text();
+  if (!response.ok) {
+    throw new Error(`${method} ${path} answered ${response.status}: ${text}`);
+  }
+  return text === '' ? null : JSON.parse(text);
+}
+
+export const topicPath = (clusterId, topic) =>
+  `/clusters/${clusterId}/topics/${encodeURIComponent(topic)}`;
+
 export function agentApi(agentOrigin) {
-  const call = async (method, path, body) => {
-    const response = await fetch(`${agentOrigin}/api/v1${path}`, {
-      method,
-      headers: body === undefined ? {} : { 'Content-Type': 'application/json' },
-      body: body === undefined ? undefined : JSON.stringify(body),
-    });
-    const text = await response.text();
-    if (!response.ok) {
-      throw new Error(`${method} ${path} answered ${response.status}: ${text}`);
-    }
-    return text === '' ? null : JSON.parse(text);
-  };
-  const topicPath = (clusterId, topic) =>
-    `/clusters/${clusterId}/topics/${encodeURIComponent(topic)}`;
+  const call = (method, path, body) => agentCall(agentOrigin, method, path, body);
 
   return {
     /** Registers the sandbox broker's plain listener; answers the cluster with its id. */

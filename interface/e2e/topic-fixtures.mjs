@@ -1,48 +1,15 @@
 // Agent calls that set up and clean up the topic suites' data on the shared sandbox broker.
 
-const SANDBOX_BOOTSTRAP = `127.0.0.1:${process.env.ORVEK_SANDBOX_PLAINTEXT_PORT ?? 9092}`;
+import { agentApi, agentCall as call, topicPath } from './agent-api.mjs';
 
 /** A tag unique to this run, so parallel runs on the shared broker never see each other's topics. */
 export const runTag = () =>
   `${Date.now().toString(36)}${Math.floor(Math.random() * 1296).toString(36)}`;
 
-async function call(agentOrigin, method, path, body) {
-  const response = await fetch(`${agentOrigin}/api/v1${path}`, {
-    method,
-    headers: body === undefined ? {} : { 'Content-Type': 'application/json' },
-    body: body === undefined ? undefined : JSON.stringify(body),
-  });
-  const text = await response.text();
-  if (!response.ok) throw new Error(`${method} ${path} → ${response.status} ${text}`);
-  return text === '' ? null : JSON.parse(text);
-}
-
 /** Registers the sandbox broker's plain listener and answers its cluster id. */
 export async function registerSandbox(agentOrigin, name) {
-  const cluster = await call(agentOrigin, 'POST', '/clusters', {
-    name,
-    bootstrapServers: SANDBOX_BOOTSTRAP,
-    description: null,
-    color: '',
-    securityProtocol: 'PLAINTEXT',
-    saslMechanism: null,
-    saslUsername: null,
-    saslPassword: null,
-    oauthTokenEndpoint: null,
-    oauthClientId: null,
-    oauthClientSecret: null,
-    oauthScope: null,
-    sslTruststoreLocation: null,
-    sslTruststorePassword: null,
-    sslKeystoreLocation: null,
-    sslKeystorePassword: null,
-    sslKeyPassword: null,
-  });
-  return cluster.id;
+  return (await agentApi(agentOrigin).registerSandbox(name)).id;
 }
-
-export const topicPath = (clusterId, name) =>
-  `/clusters/${clusterId}/topics/${encodeURIComponent(name)}`;
 
 export function createTopic(agentOrigin, clusterId, name, { partitions = 1, configs = {} } = {}) {
   return call(agentOrigin, 'POST', `/clusters/${clusterId}/topics`, {
