@@ -145,7 +145,7 @@ final class BenchData {
                 return admin.listOffsets(request).all().get(60, TimeUnit.SECONDS).entrySet().stream()
                         .collect(Collectors.toMap(Map.Entry::getKey, e -> e.getValue().offset()));
             } catch (ExecutionException e) {
-                if (!(e.getCause() instanceof UnknownTopicOrPartitionException) || attempt == 50) {
+                if (!(e.getCause() instanceof UnknownTopicOrPartitionException) || attempt == 300) {
                     throw e;
                 }
                 Thread.sleep(200);
