@@ -9,12 +9,16 @@ import java.net.URISyntaxException;
 import java.time.Instant;
 import java.util.Arrays;
 import java.util.Locale;
+import java.util.Objects;
+import java.util.Set;
+import java.util.TreeSet;
 import java.util.regex.Pattern;
+import java.util.stream.Collectors;
 
 /**
  * Turns a request into a registration: validates it, keeps stored credentials that arrive as null
- * (the form never shows them again), and drops whatever no longer applies to the chosen protocol
- * and mechanism.
+ * (the form never shows them again) while the registration still points where they were typed for,
+ * and drops whatever no longer applies to the chosen protocol and mechanism.
  */
 final class RegistrationRules {
     static final int MAX_NAME_LENGTH = 150;
@@ -53,10 +57,13 @@ final class RegistrationRules {
         boolean ssl = protocol.usesSsl();
         boolean hadUserPass = previous != null && previous.usesSaslPassword();
         boolean hadOauth = previous != null && previous.usesOauth();
-        boolean hadSsl = previous != null && previous.securityProtocol().usesSsl();
 
+        String endpoint = oauth ? tokenEndpoint(q.oauthTokenEndpoint()) : null;
         String truststore = ssl ? trimmed(q.sslTruststoreLocation()) : null;
         String keystore = ssl ? trimmed(q.sslKeystoreLocation()) : null;
+        // A secret stays only with the destination it was typed for: nobody may move a registration and collect it there.
+        boolean moved = previous != null && !sameDestination(previous, bootstrap, endpoint, truststore, keystore);
+        Registration stored = previous == null || moved ? null : previous;
         Registration next = new Registration(
                 id,
                 name,
@@ -66,34 +73,45 @@ final class RegistrationRules {
                 protocol,
                 mechanism,
                 userPass ? kept(q.saslUsername(), hadUserPass ? previous.saslUsername() : null) : null,
-                userPass ? secret(q.saslPassword(), hadUserPass ? previous.saslPassword() : null) : null,
-                oauth ? tokenEndpoint(q.oauthTokenEndpoint()) : null,
+                userPass ? secret(q.saslPassword(), stored == null ? null : stored.saslPassword()) : null,
+                endpoint,
                 oauth ? kept(q.oauthClientId(), hadOauth ? previous.oauthClientId() : null) : null,
-                oauth ? secret(q.oauthClientSecret(), hadOauth ? previous.oauthClientSecret() : null) : null,
+                oauth ? secret(q.oauthClientSecret(), stored == null ? null : stored.oauthClientSecret()) : null,
                 oauth ? trimmed(q.oauthScope()) : null,
                 truststore,
-                truststore != null
-                        ? secret(q.sslTruststorePassword(), hadSsl && previous.sslTruststoreLocation() != null ? previous.sslTruststorePassword() : null)
-                        : null,
+                truststore != null ? secret(q.sslTruststorePassword(), stored == null ? null : stored.sslTruststorePassword()) : null,
                 keystore,
-                keystore != null
-                        ? secret(q.sslKeystorePassword(), hadSsl && previous.sslKeystoreLocation() != null ? previous.sslKeystorePassword() : null)
-                        : null,
-                keystore != null
-                        ? secret(q.sslKeyPassword(), hadSsl && previous.sslKeystoreLocation() != null ? previous.sslKeyPassword() : null)
-                        : null,
+                keystore != null ? secret(q.sslKeystorePassword(), stored == null ? null : stored.sslKeystorePassword()) : null,
+                keystore != null ? secret(q.sslKeyPassword(), stored == null ? null : stored.sslKeyPassword()) : null,
                 createdAt,
                 createdBy);
-        requireCredentials(next);
+        requireCredentials(next, moved);
         return next;
     }
 
-    private static void requireCredentials(Registration r) {
+    /** Where stored secrets would be sent or unlocked: the brokers, the token endpoint and the stores. */
+    private static boolean sameDestination(Registration previous, String bootstrap, String endpoint, String truststore, String keystore) {
+        return brokers(previous.bootstrapServers()).equals(brokers(bootstrap))
+                && Objects.equals(previous.oauthTokenEndpoint(), endpoint)
+                && Objects.equals(previous.sslTruststoreLocation(), truststore)
+                && Objects.equals(previous.sslKeystoreLocation(), keystore);
+    }
+
+    /** The same brokers whatever their order, spacing or the case of their host names. */
+    private static Set<String> brokers(String bootstrap) {
+        return Arrays.stream(bootstrap.split(","))
+                .map(entry -> entry.trim().toLowerCase(Locale.ROOT))
+                .collect(Collectors.toCollection(TreeSet::new));
+    }
+
+    private static void requireCredentials(Registration r, boolean moved) {
+        String retype = moved ? " (stored secrets are dropped when the bootstrap servers, the token endpoint"
+                + " or a store location change: type them again)" : "";
         if (r.usesSaslPassword() && (r.saslUsername() == null || r.saslPassword() == null)) {
-            throw new BadRequest("saslUsername and saslPassword are required for " + r.saslMechanism().kafkaName());
+            throw new BadRequest("saslUsername and saslPassword are required for " + r.saslMechanism().kafkaName() + retype);
         }
         if (r.usesOauth() && (r.oauthClientId() == null || r.oauthClientSecret() == null)) {
-            throw new BadRequest("oauthClientId and oauthClientSecret are required for OAUTHBEARER");
+            throw new BadRequest("oauthClientId and oauthClientSecret are required for OAUTHBEARER" + retype);
         }
     }
 

@@ -22,9 +22,9 @@ class OauthEndpointsTest {
             String second = agent.register(oauth("https://idp-two.example/token"));
             assertEquals(Set.of("https://idp-one.example/token", "https://idp-two.example/token"), allowed());
 
+            // A new endpoint needs the client secret typed again.
             Map<String, Object> changed = oauth("https://idp-three.example/token");
             changed.put("oauthClientId", null);
-            changed.put("oauthClientSecret", null);
             assertEquals(200, agent.put("/api/v1/clusters/" + second, changed).status());
             assertEquals(Set.of("https://idp-one.example/token", "https://idp-three.example/token"), allowed());
 
