@@ -1,11 +1,11 @@
 package app.orvek.agent.cluster;
 
 import app.orvek.agent.error.BadRequest;
+import app.orvek.agent.kafka.StoreFiles;
+import app.orvek.agent.kafka.TokenEndpoint;
 import app.orvek.agent.store.Registration;
 import app.orvek.agent.store.SaslMechanism;
 import app.orvek.agent.store.SecurityProtocol;
-import java.net.URI;
-import java.net.URISyntaxException;
 import java.time.Instant;
 import java.util.Arrays;
 import java.util.Locale;
@@ -58,9 +58,11 @@ final class RegistrationRules {
         boolean hadUserPass = previous != null && previous.usesSaslPassword();
         boolean hadOauth = previous != null && previous.usesOauth();
 
-        String endpoint = oauth ? tokenEndpoint(q.oauthTokenEndpoint()) : null;
+        String endpoint = oauth ? TokenEndpoint.validated(q.oauthTokenEndpoint()) : null;
         String truststore = ssl ? trimmed(q.sslTruststoreLocation()) : null;
         String keystore = ssl ? trimmed(q.sslKeystoreLocation()) : null;
+        StoreFiles.requireUsableIfPresent(truststore, "sslTruststoreLocation");
+        StoreFiles.requireUsableIfPresent(keystore, "sslKeystoreLocation");
         // A secret stays only with the destination it was typed for: nobody may move a registration and collect it there.
         boolean moved = previous != null && !sameDestination(previous, bootstrap, endpoint, truststore, keystore);
         Registration stored = previous == null || moved ? null : previous;
@@ -128,24 +130,6 @@ final class RegistrationRules {
             throw new BadRequest("bootstrapServers must be a comma-separated list of host:port pairs, e.g. broker-1:9092,broker-2:9092");
         }
         return value;
-    }
-
-    private static String tokenEndpoint(String raw) {
-        String value = trimmed(raw);
-        if (value == null) {
-            throw new BadRequest("oauthTokenEndpoint is required for OAUTHBEARER");
-        }
-        try {
-            URI uri = new URI(value);
-            String scheme = uri.getScheme() == null ? "" : uri.getScheme().toLowerCase(Locale.ROOT);
-            // Only a web endpoint: Kafka would read a file: URL as a token file.
-            if ((scheme.equals("http") || scheme.equals("https")) && uri.getHost() != null && !value.contains(",")) {
-                return value;
-            }
-        } catch (URISyntaxException e) {
-            // reported below
-        }
-        throw new BadRequest("oauthTokenEndpoint must be an http or https URL");
     }
 
     private static <E extends Enum<E>> E parse(Class<E> type, String raw, String field) {

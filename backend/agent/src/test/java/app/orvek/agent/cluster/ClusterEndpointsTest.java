@@ -159,7 +159,13 @@ class ClusterEndpointsTest {
             "NULL | 400",
             "file:///etc/passwd | 400",
             "not a url | 400",
-            "https://idp.example/token | 201"})
+            "https://idp.example/token | 201",
+            // Plain http only to this machine: elsewhere the client secret would cross the network in clear.
+            "http://idp.example/token | 400",
+            "http://127.0.0.1.idp.example/token | 400",
+            "http://127.0.0.1:8080/token | 201",
+            "http://localhost:8080/token | 201",
+            "http://[::1]:8080/token | 201"})
     void oauthNeedsAWebTokenEndpoint(String endpoint, int expected) {
         Map<String, Object> body = Sandbox.cluster("o", "idp-kafka:9093", "SASL_SSL");
         body.put("saslMechanism", "OAUTHBEARER");
