@@ -45,6 +45,11 @@ public final class Sandbox {
         return repoRoot().resolve("build/sandbox/ssl/client.keystore.p12");
     }
 
+    /** The sandbox broker's log, an independent witness of what reached it. */
+    public static Path brokerLog() {
+        return repoRoot().resolve("build/sandbox/broker.log");
+    }
+
     /** A topic name no other test run uses. */
     public static String uniqueTopic(String prefix) {
         return prefix + "-" + UUID.randomUUID().toString().substring(0, 8);

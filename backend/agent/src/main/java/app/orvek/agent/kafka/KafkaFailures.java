@@ -86,6 +86,11 @@ public final class KafkaFailures {
         return new ClusterUnreachable("The call to " + bootstrapServers + " failed: " + rootMessage(e), e);
     }
 
+    /** True when the cluster refused the client's login (SASL or TLS): trying again at once cannot help. */
+    public static boolean isRefusedLogin(Throwable failure) {
+        return unwrap(failure) instanceof AuthenticationException;
+    }
+
     public static ClusterTimeout timeout(String bootstrapServers) {
         return new ClusterTimeout("No answer from " + bootstrapServers + " within "
                 + Deadline.CLUSTER_CALL.toSeconds() + " s: the cluster is unreachable or not responding");
