@@ -42,6 +42,11 @@ public final class TestAgent implements AutoCloseable {
         return new TestAgent(dataDir, false);
     }
 
+    /** The agent's SQLite file, for tests that prepare or inspect what it stored. */
+    public Path database() {
+        return dataDir.resolve(Agent.DATABASE_FILE);
+    }
+
     public int port() {
         return agent.port();
     }

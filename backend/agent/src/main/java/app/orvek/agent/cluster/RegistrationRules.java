@@ -21,7 +21,11 @@ import java.util.stream.Collectors;
  * and drops whatever no longer applies to the chosen protocol and mechanism.
  */
 final class RegistrationRules {
-    static final int MAX_NAME_LENGTH = 150;
+    private static final int MAX_NAME_LENGTH = 150;
+    private static final int MAX_COLOR_LENGTH = 32;
+    private static final int MAX_TEXT_LENGTH = 2_000;
+    /** Secrets and file paths: a path may be as long as Linux allows (4096 bytes). */
+    private static final int MAX_LONG_TEXT_LENGTH = 4_096;
 
     private static final Pattern HOST_PORT = Pattern.compile(
             "(?:\\[[0-9A-Fa-f:.]+\\]|[A-Za-z0-9_]([A-Za-z0-9_.-]*[A-Za-z0-9_])?):([0-9]{1,5})");
@@ -35,9 +39,7 @@ final class RegistrationRules {
         if (name == null) {
             throw new BadRequest("name is required");
         }
-        if (name.length() > MAX_NAME_LENGTH) {
-            throw new BadRequest("name must be at most " + MAX_NAME_LENGTH + " characters");
-        }
+        atMost("name", name, MAX_NAME_LENGTH);
         return build(request, previous, id, name, createdAt, createdBy);
     }
 
@@ -49,6 +51,7 @@ final class RegistrationRules {
 
     private static Registration build(ClusterRequest q, Registration previous, String id, String name,
                                       Instant createdAt, String createdBy) {
+        requireLengths(q);
         String bootstrap = bootstrapServers(q.bootstrapServers());
         SecurityProtocol protocol = parse(SecurityProtocol.class, q.securityProtocol(), "securityProtocol");
         SaslMechanism mechanism = protocol.usesSasl() ? parse(SaslMechanism.class, q.saslMechanism(), "saslMechanism") : null;
@@ -89,6 +92,30 @@ final class RegistrationRules {
                 createdBy);
         requireCredentials(next, moved);
         return next;
+    }
+
+    /** Every text member is bounded, so that no registration can swell the store and every list answer. */
+    private static void requireLengths(ClusterRequest q) {
+        atMost("description", q.description(), MAX_TEXT_LENGTH);
+        atMost("color", q.color(), MAX_COLOR_LENGTH);
+        atMost("bootstrapServers", q.bootstrapServers(), MAX_TEXT_LENGTH);
+        atMost("saslUsername", q.saslUsername(), MAX_TEXT_LENGTH);
+        atMost("saslPassword", q.saslPassword(), MAX_LONG_TEXT_LENGTH);
+        atMost("oauthTokenEndpoint", q.oauthTokenEndpoint(), MAX_TEXT_LENGTH);
+        atMost("oauthClientId", q.oauthClientId(), MAX_TEXT_LENGTH);
+        atMost("oauthClientSecret", q.oauthClientSecret(), MAX_LONG_TEXT_LENGTH);
+        atMost("oauthScope", q.oauthScope(), MAX_TEXT_LENGTH);
+        atMost("sslTruststoreLocation", q.sslTruststoreLocation(), MAX_LONG_TEXT_LENGTH);
+        atMost("sslTruststorePassword", q.sslTruststorePassword(), MAX_LONG_TEXT_LENGTH);
+        atMost("sslKeystoreLocation", q.sslKeystoreLocation(), MAX_LONG_TEXT_LENGTH);
+        atMost("sslKeystorePassword", q.sslKeystorePassword(), MAX_LONG_TEXT_LENGTH);
+        atMost("sslKeyPassword", q.sslKeyPassword(), MAX_LONG_TEXT_LENGTH);
+    }
+
+    private static void atMost(String member, String value, int max) {
+        if (value != null && value.length() > max) {
+            throw new BadRequest(member + " must be at most " + max + " characters");
+        }
     }
 
     /** Where stored secrets would be sent or unlocked: the brokers, the token endpoint and the stores. */

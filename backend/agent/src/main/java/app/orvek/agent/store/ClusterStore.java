@@ -1,5 +1,6 @@
 package app.orvek.agent.store;
 
+import app.orvek.agent.error.Conflict;
 import app.orvek.agent.error.NotFound;
 import java.sql.Connection;
 import java.sql.PreparedStatement;
@@ -20,6 +21,9 @@ public final class ClusterStore {
             + " sasl_mechanism, sasl_username, sasl_password, oauth_token_endpoint, oauth_client_id,"
             + " oauth_client_secret, oauth_scope, ssl_truststore_location, ssl_truststore_password,"
             + " ssl_keystore_location, ssl_keystore_password, ssl_key_password, created_at, created_by";
+
+    /** Far more than anyone registers by hand; bounds the store and every list answer. */
+    static final int MAX_REGISTRATIONS = 1_000;
 
     private final Database database;
     private final SecretCipher cipher;
@@ -51,8 +55,15 @@ public final class ClusterStore {
         return find(id).orElseThrow(() -> notFound(id));
     }
 
+    /** Adds a registration, or a 409 when {@link #MAX_REGISTRATIONS} are stored already. */
     public void insert(Registration registration) {
         call(() -> database.inTransaction(c -> {
+            try (PreparedStatement count = c.prepareStatement("SELECT COUNT(*) FROM clusters");
+                 ResultSet rs = count.executeQuery()) {
+                if (rs.getInt(1) >= MAX_REGISTRATIONS) {
+                    throw new Conflict("At most " + MAX_REGISTRATIONS + " clusters can be registered; delete one to register another");
+                }
+            }
             try (PreparedStatement statement = c.prepareStatement(
                     "INSERT INTO clusters (" + COLUMNS + ") VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")) {
                 bind(statement, registration);
