@@ -1,6 +1,7 @@
 package app.orvek.agent;
 
 import app.orvek.agent.http.Json;
+import app.orvek.agent.store.DataFolder;
 import com.fasterxml.jackson.databind.JsonNode;
 import com.fasterxml.jackson.databind.ObjectMapper;
 import java.io.IOException;
@@ -44,7 +45,7 @@ public final class TestAgent implements AutoCloseable {
 
     /** The agent's SQLite file, for tests that prepare or inspect what it stored. */
     public Path database() {
-        return dataDir.resolve(Agent.DATABASE_FILE);
+        return dataDir.resolve(DataFolder.DATABASE_FILE);
     }
 
     public int port() {

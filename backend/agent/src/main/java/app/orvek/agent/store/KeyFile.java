@@ -8,16 +8,7 @@ import java.nio.file.Files;
 import java.nio.file.Path;
 import java.nio.file.StandardCopyOption;
 import java.nio.file.StandardOpenOption;
-import java.nio.file.attribute.AclEntry;
-import java.nio.file.attribute.AclEntryPermission;
-import java.nio.file.attribute.AclEntryType;
-import java.nio.file.attribute.AclFileAttributeView;
-import java.nio.file.attribute.PosixFileAttributeView;
-import java.nio.file.attribute.PosixFilePermissions;
-import java.nio.file.attribute.UserPrincipal;
 import java.security.SecureRandom;
-import java.util.EnumSet;
-import java.util.List;
 import javax.crypto.SecretKey;
 import javax.crypto.spec.SecretKeySpec;
 
@@ -48,7 +39,7 @@ public final class KeyFile {
         Path temp = file.resolveSibling(file.getFileName() + ".new");
         Files.deleteIfExists(temp);
         Files.createFile(temp);
-        restrictToOwner(temp);
+        DataFolder.restrictToOwner(temp);
         Files.write(temp, key);
         try (FileChannel channel = FileChannel.open(temp, StandardOpenOption.WRITE)) {
             channel.force(true);
@@ -60,26 +51,6 @@ public final class KeyFile {
         } catch (FileAlreadyExistsException e) {
             // Another agent created it first; its key wins.
             Files.deleteIfExists(temp);
-        }
-    }
-
-    /** Owner-only access: POSIX mode 600, or on Windows an ACL granting only the owner. */
-    public static void restrictToOwner(Path path) throws IOException {
-        PosixFileAttributeView posix = Files.getFileAttributeView(path, PosixFileAttributeView.class);
-        if (posix != null) {
-            boolean directory = Files.isDirectory(path);
-            posix.setPermissions(PosixFilePermissions.fromString(directory ? "rwx------" : "rw-------"));
-            return;
-        }
-        AclFileAttributeView acl = Files.getFileAttributeView(path, AclFileAttributeView.class);
-        if (acl != null) {
-            UserPrincipal owner = acl.getOwner();
-            AclEntry onlyOwner = AclEntry.newBuilder()
-                    .setType(AclEntryType.ALLOW)
-                    .setPrincipal(owner)
-                    .setPermissions(EnumSet.allOf(AclEntryPermission.class))
-                    .build();
-            acl.setAcl(List.of(onlyOwner));
         }
     }
 }
