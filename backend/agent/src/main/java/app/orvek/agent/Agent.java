@@ -40,7 +40,10 @@ public final class Agent implements AutoCloseable {
         Database database = Database.openInBackground(folder.database());
         // Built alongside the server's start so that the first request does not wait for it.
         CompletableFuture.runAsync(Json::mapper);
-        ClusterStore store = new ClusterStore(database, new SecretCipher(KeyFile.loadOrCreate(folder.keyFile())));
+        // Only a database that existed before can hold secrets; a new one need not be waited for.
+        SecretCipher cipher = new SecretCipher(KeyFile.loadOrCreate(folder.keyFile(),
+                () -> !folder.newDatabase() && ClusterStore.holdsSecrets(database)));
+        ClusterStore store = new ClusterStore(database, cipher);
         AdminClients admins = new AdminClients();
         OauthUrlAllowList oauthUrls = new OauthUrlAllowList();
         ClusterService clusters = new ClusterService(store, admins, oauthUrls);

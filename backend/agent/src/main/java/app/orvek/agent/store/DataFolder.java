@@ -24,17 +24,19 @@ public final class DataFolder {
     private static final List<String> DATABASE_COMPANIONS = List.of("-wal", "-shm", "-journal");
 
     private final Path dir;
+    private final boolean newDatabase;
 
-    private DataFolder(Path dir) {
+    private DataFolder(Path dir, boolean newDatabase) {
         this.dir = dir;
+        this.newDatabase = newDatabase;
     }
 
     /** Creates the folder and an empty database file if missing, and restricts both, and the store's other files, to the user. */
     public static DataFolder open(Path dir) throws IOException {
         Files.createDirectories(dir);
         restrictToOwner(dir);
-        DataFolder folder = new DataFolder(dir);
-        if (!Files.exists(folder.database())) {
+        DataFolder folder = new DataFolder(dir, !Files.exists(dir.resolve(DATABASE_FILE)));
+        if (folder.newDatabase) {
             // Made here rather than by SQLite, whose new files follow the process's umask (often world-readable).
             Files.createFile(folder.database());
         }
@@ -48,6 +50,11 @@ public final class DataFolder {
 
     public Path database() {
         return dir.resolve(DATABASE_FILE);
+    }
+
+    /** True when this start made the database file: nothing can be stored in it yet. */
+    public boolean newDatabase() {
+        return newDatabase;
     }
 
     public Path keyFile() {

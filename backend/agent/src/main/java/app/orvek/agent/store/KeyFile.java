@@ -9,6 +9,7 @@ import java.nio.file.Path;
 import java.nio.file.StandardCopyOption;
 import java.nio.file.StandardOpenOption;
 import java.security.SecureRandom;
+import java.util.function.BooleanSupplier;
 import javax.crypto.SecretKey;
 import javax.crypto.spec.SecretKeySpec;
 
@@ -22,8 +23,18 @@ public final class KeyFile {
     private KeyFile() {
     }
 
-    public static SecretKey loadOrCreate(Path file) throws IOException {
+    /**
+     * The key, made on first use. A missing key while {@code secretsStored} is a lost key: a new one would
+     * show every secret as missing and overwrite the ciphertexts on the next save, so that restoring the
+     * key could no longer recover them. The start is refused instead.
+     */
+    public static SecretKey loadOrCreate(Path file, BooleanSupplier secretsStored) throws IOException {
         if (!Files.exists(file)) {
+            if (secretsStored.getAsBoolean()) {
+                throw new IOException("The key file " + file + " is missing, but the stored registrations hold secrets"
+                        + " encrypted with it; restore the key file (or, to start without those registrations, move the"
+                        + " database in the same folder away)");
+            }
             create(file);
         }
         byte[] bytes = Files.readAllBytes(file);
