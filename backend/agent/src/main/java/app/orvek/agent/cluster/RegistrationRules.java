@@ -67,7 +67,7 @@ final class RegistrationRules {
         StoreFiles.requireUsableIfPresent(truststore, "sslTruststoreLocation");
         StoreFiles.requireUsableIfPresent(keystore, "sslKeystoreLocation");
         // A secret stays only with the destination it was typed for: nobody may move a registration and collect it there.
-        boolean moved = previous != null && !sameDestination(previous, bootstrap, endpoint, truststore, keystore);
+        boolean moved = previous != null && !sameDestination(previous, bootstrap, ssl, endpoint, truststore, keystore);
         Registration stored = previous == null || moved ? null : previous;
         Registration next = new Registration(
                 id,
@@ -118,9 +118,11 @@ final class RegistrationRules {
         }
     }
 
-    /** Where stored secrets would be sent or unlocked: the brokers, the token endpoint and the stores. */
-    private static boolean sameDestination(Registration previous, String bootstrap, String endpoint, String truststore, String keystore) {
+    /** Where and how stored secrets would be sent or unlocked: the brokers, over TLS or not, the token endpoint and the stores. */
+    private static boolean sameDestination(Registration previous, String bootstrap, boolean ssl, String endpoint,
+                                           String truststore, String keystore) {
         return brokers(previous.bootstrapServers()).equals(brokers(bootstrap))
+                && previous.securityProtocol().usesSsl() == ssl
                 && Objects.equals(previous.oauthTokenEndpoint(), endpoint)
                 && Objects.equals(previous.sslTruststoreLocation(), truststore)
                 && Objects.equals(previous.sslKeystoreLocation(), keystore);
@@ -134,8 +136,8 @@ final class RegistrationRules {
     }
 
     private static void requireCredentials(Registration r, boolean moved) {
-        String retype = moved ? " (stored secrets are dropped when the bootstrap servers, the token endpoint"
-                + " or a store location change: type them again)" : "";
+        String retype = moved ? " (stored secrets are dropped when the bootstrap servers, the use of TLS, the token"
+                + " endpoint or a store location change: type them again)" : "";
         if (r.usesSaslPassword() && (r.saslUsername() == null || r.saslPassword() == null)) {
             throw new BadRequest("saslUsername and saslPassword are required for " + r.saslMechanism().kafkaName() + retype);
         }

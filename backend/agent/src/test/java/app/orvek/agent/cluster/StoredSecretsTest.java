@@ -65,7 +65,9 @@ class StoredSecretsTest {
                 Arguments.of("token endpoint", oauth("https://idp.example/token"),
                         change("oauthTokenEndpoint", "https://elsewhere.example/token"), "oauthClientSecret"),
                 Arguments.of("trust store of a SASL_SSL registration", saslSsl("/etc/orvek/trust.p12"),
-                        change("sslTruststoreLocation", "/tmp/attacker.p12"), "saslPassword"));
+                        change("sslTruststoreLocation", "/tmp/attacker.p12"), "saslPassword"),
+                Arguments.of("TLS turned off", saslSsl(null),
+                        change("securityProtocol", "SASL_PLAINTEXT"), "saslPassword"));
     }
 
     @ParameterizedTest(name = "{0}")
@@ -121,6 +123,7 @@ class StoredSecretsTest {
     private static Map<String, Object> saslSsl(String truststore) {
         Map<String, Object> body = Sandbox.saslSslCluster("sasl-ssl", "PLAIN", Sandbox.PLAIN_USER, Sandbox.PLAIN_PASSWORD);
         body.put("sslTruststoreLocation", truststore);
+        body.put("sslTruststorePassword", truststore == null ? null : Sandbox.TRUSTSTORE_PASSWORD);
         return body;
     }
 
