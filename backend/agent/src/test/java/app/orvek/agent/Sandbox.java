@@ -83,6 +83,16 @@ public final class Sandbox {
         return body;
     }
 
+    /** An OAUTHBEARER registration of a cluster nobody runs: for what the agent stores and checks, not for connecting. */
+    public static Map<String, Object> oauthCluster(String name, String tokenEndpoint) {
+        Map<String, Object> body = cluster(name, "idp-kafka:9093", "SASL_SSL");
+        body.put("saslMechanism", "OAUTHBEARER");
+        body.put("oauthTokenEndpoint", tokenEndpoint);
+        body.put("oauthClientId", "client");
+        body.put("oauthClientSecret", "secret");
+        return body;
+    }
+
     public static Map<String, Object> sslCluster(String name) {
         return trusting(cluster(name, ssl(), "SSL"));
     }

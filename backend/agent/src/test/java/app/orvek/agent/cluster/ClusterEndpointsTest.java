@@ -210,12 +210,7 @@ class ClusterEndpointsTest {
             "http://localhost:8080/token | 201",
             "http://[::1]:8080/token | 201"})
     void oauthNeedsAWebTokenEndpoint(String endpoint, int expected) {
-        Map<String, Object> body = Sandbox.cluster("o", "idp-kafka:9093", "SASL_SSL");
-        body.put("saslMechanism", "OAUTHBEARER");
-        body.put("oauthTokenEndpoint", endpoint);
-        body.put("oauthClientId", "client");
-        body.put("oauthClientSecret", "secret");
-        Reply reply = agent.post("/api/v1/clusters", body);
+        Reply reply = agent.post("/api/v1/clusters", Sandbox.oauthCluster("o", endpoint));
         assertEquals(expected, reply.status(), reply.text());
         if (expected == 201) {
             assertTrue(reply.json().get("hasOauthCredentials").asBoolean());

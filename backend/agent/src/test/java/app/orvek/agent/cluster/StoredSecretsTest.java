@@ -62,7 +62,7 @@ class StoredSecretsTest {
                 Arguments.of("bootstrap servers",
                         Sandbox.saslCluster("sasl", "SCRAM_SHA_256", Sandbox.SCRAM_USER, Sandbox.SCRAM_PASSWORD),
                         change("bootstrapServers", "localhost:" + Sandbox.SASL_PORT), "saslPassword"),
-                Arguments.of("token endpoint", oauth("https://idp.example/token"),
+                Arguments.of("token endpoint", Sandbox.oauthCluster("oauth", "https://idp.example/token"),
                         change("oauthTokenEndpoint", "https://elsewhere.example/token"), "oauthClientSecret"),
                 Arguments.of("trust store of a SASL_SSL registration", saslSsl("/etc/orvek/trust.p12"),
                         change("sslTruststoreLocation", "/tmp/attacker.p12"), "saslPassword"),
@@ -124,15 +124,6 @@ class StoredSecretsTest {
         Map<String, Object> body = Sandbox.saslSslCluster("sasl-ssl", "PLAIN", Sandbox.PLAIN_USER, Sandbox.PLAIN_PASSWORD);
         body.put("sslTruststoreLocation", truststore);
         body.put("sslTruststorePassword", truststore == null ? null : Sandbox.TRUSTSTORE_PASSWORD);
-        return body;
-    }
-
-    private static Map<String, Object> oauth(String endpoint) {
-        Map<String, Object> body = Sandbox.cluster("oauth", "idp-kafka:9093", "SASL_SSL");
-        body.put("saslMechanism", "OAUTHBEARER");
-        body.put("oauthTokenEndpoint", endpoint);
-        body.put("oauthClientId", "client");
-        body.put("oauthClientSecret", "secret");
         return body;
     }
 }
