@@ -10,23 +10,19 @@ import app.orvek.agent.kafka.AdminClients;
 import app.orvek.agent.kafka.OauthUrlAllowList;
 import app.orvek.agent.message.MessageFeature;
 import app.orvek.agent.store.ClusterStore;
+import app.orvek.agent.store.DataFolder;
 import app.orvek.agent.store.Database;
 import app.orvek.agent.store.KeyFile;
 import app.orvek.agent.store.SecretCipher;
 import app.orvek.agent.topic.TopicChanges;
 import app.orvek.agent.topic.TopicController;
 import app.orvek.agent.topic.TopicQueries;
-import java.nio.file.Files;
-import java.nio.file.Path;
 import java.util.List;
 import java.util.concurrent.CompletableFuture;
 import java.util.concurrent.CompletionException;
 
 /** The running agent: its store, Kafka clients and HTTP server, wired together. */
 public final class Agent implements AutoCloseable {
-    static final String DATABASE_FILE = "orvek-agent.db";
-    static final String KEY_FILE = "orvek-agent.key";
-
     private final Database database;
     private final AdminClients admins;
     private final MessageFeature messages;
@@ -40,15 +36,14 @@ public final class Agent implements AutoCloseable {
     }
 
     public static Agent start(AgentSettings settings) throws Exception {
-        Path dataDir = settings.dataDir();
-        if (!Files.isDirectory(dataDir)) {
-            Files.createDirectories(dataDir);
-            KeyFile.restrictToOwner(dataDir);
-        }
-        Database database = Database.openInBackground(dataDir.resolve(DATABASE_FILE));
+        DataFolder folder = DataFolder.open(settings.dataDir());
+        Database database = Database.openInBackground(folder.database());
         // Built alongside the server's start so that the first request does not wait for it.
         CompletableFuture.runAsync(Json::mapper);
-        ClusterStore store = new ClusterStore(database, new SecretCipher(KeyFile.loadOrCreate(dataDir.resolve(KEY_FILE))));
+        // Only a database that existed before can hold secrets; a new one need not be waited for.
+        SecretCipher cipher = new SecretCipher(KeyFile.loadOrCreate(folder.keyFile(),
+                () -> !folder.newDatabase() && ClusterStore.holdsSecrets(database)));
+        ClusterStore store = new ClusterStore(database, cipher);
         AdminClients admins = new AdminClients();
         OauthUrlAllowList oauthUrls = new OauthUrlAllowList();
         ClusterService clusters = new ClusterService(store, admins, oauthUrls);

@@ -45,6 +45,11 @@ public final class Sandbox {
         return repoRoot().resolve("build/sandbox/ssl/client.keystore.p12");
     }
 
+    /** The sandbox broker's log, an independent witness of what reached it. */
+    public static Path brokerLog() {
+        return repoRoot().resolve("build/sandbox/broker.log");
+    }
+
     /** A topic name no other test run uses. */
     public static String uniqueTopic(String prefix) {
         return prefix + "-" + UUID.randomUUID().toString().substring(0, 8);
@@ -75,6 +80,16 @@ public final class Sandbox {
         body.put("saslMechanism", mechanism);
         body.put("saslUsername", user);
         body.put("saslPassword", password);
+        return body;
+    }
+
+    /** An OAUTHBEARER registration of a cluster nobody runs: for what the agent stores and checks, not for connecting. */
+    public static Map<String, Object> oauthCluster(String name, String tokenEndpoint) {
+        Map<String, Object> body = cluster(name, "idp-kafka:9093", "SASL_SSL");
+        body.put("saslMechanism", "OAUTHBEARER");
+        body.put("oauthTokenEndpoint", tokenEndpoint);
+        body.put("oauthClientId", "client");
+        body.put("oauthClientSecret", "secret");
         return body;
     }
 

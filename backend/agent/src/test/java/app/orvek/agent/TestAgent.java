@@ -1,6 +1,7 @@
 package app.orvek.agent;
 
 import app.orvek.agent.http.Json;
+import app.orvek.agent.store.DataFolder;
 import com.fasterxml.jackson.databind.JsonNode;
 import com.fasterxml.jackson.databind.ObjectMapper;
 import java.io.IOException;
@@ -40,6 +41,11 @@ public final class TestAgent implements AutoCloseable {
     /** A second agent on the same data folder, as after a restart; the folder stays with its first owner. */
     public static TestAgent startOn(Path dataDir) throws Exception {
         return new TestAgent(dataDir, false);
+    }
+
+    /** The agent's SQLite file, for tests that prepare or inspect what it stored. */
+    public Path database() {
+        return dataDir.resolve(DataFolder.DATABASE_FILE);
     }
 
     public int port() {

@@ -69,6 +69,14 @@ public final class AgentProcess implements AutoCloseable {
         throw new IllegalStateException("the agent did not answer its health check within " + timeout + ":\n" + log());
     }
 
+    /** Waits for the agent to end on its own; answers its exit code, or fails if it is still running. */
+    public int awaitExit(Duration timeout) throws Exception {
+        if (!process.waitFor(timeout.toMillis(), TimeUnit.MILLISECONDS)) {
+            throw new IllegalStateException("the agent still runs after " + timeout + ":\n" + log());
+        }
+        return process.exitValue();
+    }
+
     public long pid() {
         return process.pid();
     }

@@ -1,23 +1,31 @@
 package app.orvek.agent.cluster;
 
 import app.orvek.agent.error.BadRequest;
+import app.orvek.agent.kafka.StoreFiles;
+import app.orvek.agent.kafka.TokenEndpoint;
 import app.orvek.agent.store.Registration;
 import app.orvek.agent.store.SaslMechanism;
 import app.orvek.agent.store.SecurityProtocol;
-import java.net.URI;
-import java.net.URISyntaxException;
 import java.time.Instant;
 import java.util.Arrays;
 import java.util.Locale;
+import java.util.Objects;
+import java.util.Set;
+import java.util.TreeSet;
 import java.util.regex.Pattern;
+import java.util.stream.Collectors;
 
 /**
  * Turns a request into a registration: validates it, keeps stored credentials that arrive as null
- * (the form never shows them again), and drops whatever no longer applies to the chosen protocol
- * and mechanism.
+ * (the form never shows them again) while the registration still points where they were typed for,
+ * and drops whatever no longer applies to the chosen protocol and mechanism.
  */
 final class RegistrationRules {
-    static final int MAX_NAME_LENGTH = 150;
+    private static final int MAX_NAME_LENGTH = 150;
+    private static final int MAX_COLOR_LENGTH = 32;
+    private static final int MAX_TEXT_LENGTH = 2_000;
+    /** Secrets and file paths: a path may be as long as Linux allows (4096 bytes). */
+    private static final int MAX_LONG_TEXT_LENGTH = 4_096;
 
     private static final Pattern HOST_PORT = Pattern.compile(
             "(?:\\[[0-9A-Fa-f:.]+\\]|[A-Za-z0-9_]([A-Za-z0-9_.-]*[A-Za-z0-9_])?):([0-9]{1,5})");
@@ -31,9 +39,7 @@ final class RegistrationRules {
         if (name == null) {
             throw new BadRequest("name is required");
         }
-        if (name.length() > MAX_NAME_LENGTH) {
-            throw new BadRequest("name must be at most " + MAX_NAME_LENGTH + " characters");
-        }
+        atMost("name", name, MAX_NAME_LENGTH);
         return build(request, previous, id, name, createdAt, createdBy);
     }
 
@@ -45,6 +51,7 @@ final class RegistrationRules {
 
     private static Registration build(ClusterRequest q, Registration previous, String id, String name,
                                       Instant createdAt, String createdBy) {
+        requireLengths(q);
         String bootstrap = bootstrapServers(q.bootstrapServers());
         SecurityProtocol protocol = parse(SecurityProtocol.class, q.securityProtocol(), "securityProtocol");
         SaslMechanism mechanism = protocol.usesSasl() ? parse(SaslMechanism.class, q.saslMechanism(), "saslMechanism") : null;
@@ -53,10 +60,15 @@ final class RegistrationRules {
         boolean ssl = protocol.usesSsl();
         boolean hadUserPass = previous != null && previous.usesSaslPassword();
         boolean hadOauth = previous != null && previous.usesOauth();
-        boolean hadSsl = previous != null && previous.securityProtocol().usesSsl();
 
+        String endpoint = oauth ? TokenEndpoint.validated(q.oauthTokenEndpoint()) : null;
         String truststore = ssl ? trimmed(q.sslTruststoreLocation()) : null;
         String keystore = ssl ? trimmed(q.sslKeystoreLocation()) : null;
+        StoreFiles.requireUsableIfPresent(truststore, "sslTruststoreLocation");
+        StoreFiles.requireUsableIfPresent(keystore, "sslKeystoreLocation");
+        // A secret stays only with the destination it was typed for: nobody may move a registration and collect it there.
+        boolean moved = previous != null && !sameDestination(previous, bootstrap, ssl, endpoint, truststore, keystore);
+        Registration stored = previous == null || moved ? null : previous;
         Registration next = new Registration(
                 id,
                 name,
@@ -66,34 +78,71 @@ final class RegistrationRules {
                 protocol,
                 mechanism,
                 userPass ? kept(q.saslUsername(), hadUserPass ? previous.saslUsername() : null) : null,
-                userPass ? secret(q.saslPassword(), hadUserPass ? previous.saslPassword() : null) : null,
-                oauth ? tokenEndpoint(q.oauthTokenEndpoint()) : null,
+                userPass ? secret(q.saslPassword(), stored == null ? null : stored.saslPassword()) : null,
+                endpoint,
                 oauth ? kept(q.oauthClientId(), hadOauth ? previous.oauthClientId() : null) : null,
-                oauth ? secret(q.oauthClientSecret(), hadOauth ? previous.oauthClientSecret() : null) : null,
+                oauth ? secret(q.oauthClientSecret(), stored == null ? null : stored.oauthClientSecret()) : null,
                 oauth ? trimmed(q.oauthScope()) : null,
                 truststore,
-                truststore != null
-                        ? secret(q.sslTruststorePassword(), hadSsl && previous.sslTruststoreLocation() != null ? previous.sslTruststorePassword() : null)
-                        : null,
+                truststore != null ? secret(q.sslTruststorePassword(), stored == null ? null : stored.sslTruststorePassword()) : null,
                 keystore,
-                keystore != null
-                        ? secret(q.sslKeystorePassword(), hadSsl && previous.sslKeystoreLocation() != null ? previous.sslKeystorePassword() : null)
-                        : null,
-                keystore != null
-                        ? secret(q.sslKeyPassword(), hadSsl && previous.sslKeystoreLocation() != null ? previous.sslKeyPassword() : null)
-                        : null,
+                keystore != null ? secret(q.sslKeystorePassword(), stored == null ? null : stored.sslKeystorePassword()) : null,
+                keystore != null ? secret(q.sslKeyPassword(), stored == null ? null : stored.sslKeyPassword()) : null,
                 createdAt,
                 createdBy);
-        requireCredentials(next);
+        requireCredentials(next, moved);
         return next;
     }
 
-    private static void requireCredentials(Registration r) {
+    /** Every text member is bounded, so that no registration can swell the store and every list answer. */
+    private static void requireLengths(ClusterRequest q) {
+        atMost("description", q.description(), MAX_TEXT_LENGTH);
+        atMost("color", q.color(), MAX_COLOR_LENGTH);
+        atMost("bootstrapServers", q.bootstrapServers(), MAX_TEXT_LENGTH);
+        atMost("saslUsername", q.saslUsername(), MAX_TEXT_LENGTH);
+        atMost("saslPassword", q.saslPassword(), MAX_LONG_TEXT_LENGTH);
+        atMost("oauthTokenEndpoint", q.oauthTokenEndpoint(), MAX_TEXT_LENGTH);
+        atMost("oauthClientId", q.oauthClientId(), MAX_TEXT_LENGTH);
+        atMost("oauthClientSecret", q.oauthClientSecret(), MAX_LONG_TEXT_LENGTH);
+        atMost("oauthScope", q.oauthScope(), MAX_TEXT_LENGTH);
+        atMost("sslTruststoreLocation", q.sslTruststoreLocation(), MAX_LONG_TEXT_LENGTH);
+        atMost("sslTruststorePassword", q.sslTruststorePassword(), MAX_LONG_TEXT_LENGTH);
+        atMost("sslKeystoreLocation", q.sslKeystoreLocation(), MAX_LONG_TEXT_LENGTH);
+        atMost("sslKeystorePassword", q.sslKeystorePassword(), MAX_LONG_TEXT_LENGTH);
+        atMost("sslKeyPassword", q.sslKeyPassword(), MAX_LONG_TEXT_LENGTH);
+    }
+
+    private static void atMost(String member, String value, int max) {
+        if (value != null && value.length() > max) {
+            throw new BadRequest(member + " must be at most " + max + " characters");
+        }
+    }
+
+    /** Where and how stored secrets would be sent or unlocked: the brokers, over TLS or not, the token endpoint and the stores. */
+    private static boolean sameDestination(Registration previous, String bootstrap, boolean ssl, String endpoint,
+                                           String truststore, String keystore) {
+        return brokers(previous.bootstrapServers()).equals(brokers(bootstrap))
+                && previous.securityProtocol().usesSsl() == ssl
+                && Objects.equals(previous.oauthTokenEndpoint(), endpoint)
+                && Objects.equals(previous.sslTruststoreLocation(), truststore)
+                && Objects.equals(previous.sslKeystoreLocation(), keystore);
+    }
+
+    /** The same brokers whatever their order, spacing or the case of their host names. */
+    private static Set<String> brokers(String bootstrap) {
+        return Arrays.stream(bootstrap.split(","))
+                .map(entry -> entry.trim().toLowerCase(Locale.ROOT))
+                .collect(Collectors.toCollection(TreeSet::new));
+    }
+
+    private static void requireCredentials(Registration r, boolean moved) {
+        String retype = moved ? " (stored secrets are dropped when the bootstrap servers, the use of TLS, the token"
+                + " endpoint or a store location change: type them again)" : "";
         if (r.usesSaslPassword() && (r.saslUsername() == null || r.saslPassword() == null)) {
-            throw new BadRequest("saslUsername and saslPassword are required for " + r.saslMechanism().kafkaName());
+            throw new BadRequest("saslUsername and saslPassword are required for " + r.saslMechanism().kafkaName() + retype);
         }
         if (r.usesOauth() && (r.oauthClientId() == null || r.oauthClientSecret() == null)) {
-            throw new BadRequest("oauthClientId and oauthClientSecret are required for OAUTHBEARER");
+            throw new BadRequest("oauthClientId and oauthClientSecret are required for OAUTHBEARER" + retype);
         }
     }
 
@@ -110,24 +159,6 @@ final class RegistrationRules {
             throw new BadRequest("bootstrapServers must be a comma-separated list of host:port pairs, e.g. broker-1:9092,broker-2:9092");
         }
         return value;
-    }
-
-    private static String tokenEndpoint(String raw) {
-        String value = trimmed(raw);
-        if (value == null) {
-            throw new BadRequest("oauthTokenEndpoint is required for OAUTHBEARER");
-        }
-        try {
-            URI uri = new URI(value);
-            String scheme = uri.getScheme() == null ? "" : uri.getScheme().toLowerCase(Locale.ROOT);
-            // Only a web endpoint: Kafka would read a file: URL as a token file.
-            if ((scheme.equals("http") || scheme.equals("https")) && uri.getHost() != null && !value.contains(",")) {
-                return value;
-            }
-        } catch (URISyntaxException e) {
-            // reported below
-        }
-        throw new BadRequest("oauthTokenEndpoint must be an http or https URL");
     }
 
     private static <E extends Enum<E>> E parse(Class<E> type, String raw, String field) {

@@ -8,16 +8,27 @@ import org.apache.kafka.clients.admin.Admin;
 
 /**
  * The Admin client of each registered cluster. Dropping one after its registration changed or was
- * deleted also tells the other per-cluster clients (producers, readers, streams) to go.
+ * deleted, or after the cluster refused its login, also tells the other per-cluster clients
+ * (producers, readers, streams) to go: a client left behind would keep logging in again.
  */
 public final class AdminClients implements AutoCloseable {
     private final ClientCache<Admin> cache =
             new ClientCache<>("admin", registration -> Admin.create(ClientSettings.admin(registration)), Admin::close);
     private final List<Consumer<String>> evictionListeners = new CopyOnWriteArrayList<>();
+    private final RefusedLogins refusedLogins = new RefusedLogins();
 
-    /** The cached client for exactly this registration; creating it counts against the request's deadline. */
+    /**
+     * The cached client for exactly this registration; creating it counts against the request's deadline.
+     * A login the cluster refused lately is answered again without a new attempt.
+     */
     public Admin admin(Registration registration, Deadline deadline) {
-        return cache.client(registration, deadline);
+        refusedLogins.requireNoneRecent(registration);
+        Admin admin = cache.client(registration, deadline);
+        deadline.onRefusedLogin(failure -> {
+            dropClients(registration.id());
+            return refusedLogins.remember(registration, failure);
+        });
+        return admin;
     }
 
     /** A client for one-off work (a connection test of unsaved settings); the caller hands it to {@link #closeLater}. */
@@ -29,8 +40,13 @@ public final class AdminClients implements AutoCloseable {
         cache.closeLater(admin);
     }
 
-    /** Drops the cluster's clients after its registration changed or was deleted. */
+    /** Drops the cluster's clients after its registration changed or was deleted; its next login is tried at once. */
     public void evict(String clusterId) {
+        refusedLogins.forget(clusterId);
+        dropClients(clusterId);
+    }
+
+    private void dropClients(String clusterId) {
         cache.evict(clusterId);
         evictionListeners.forEach(listener -> listener.accept(clusterId));
     }

@@ -1,10 +1,6 @@
 package app.orvek.agent.kafka;
 
 import app.orvek.agent.store.Registration;
-import app.orvek.agent.error.BadRequest;
-import java.nio.file.Files;
-import java.nio.file.InvalidPathException;
-import java.nio.file.Path;
 import java.util.Locale;
 import java.util.Properties;
 import org.apache.kafka.clients.CommonClientConfigs;
@@ -102,7 +98,8 @@ public final class ClientSettings {
                 "org.apache.kafka.common.security.oauthbearer.OAuthBearerLoginCallbackHandler");
         p.put(SaslConfigs.SASL_OAUTHBEARER_JWT_RETRIEVER_CLASS,
                 "org.apache.kafka.common.security.oauthbearer.ClientCredentialsJwtRetriever");
-        p.put(SaslConfigs.SASL_OAUTHBEARER_TOKEN_ENDPOINT_URL, r.oauthTokenEndpoint());
+        // Checked again here: a registration saved by an older agent may name a plain http endpoint elsewhere.
+        p.put(SaslConfigs.SASL_OAUTHBEARER_TOKEN_ENDPOINT_URL, TokenEndpoint.validated(r.oauthTokenEndpoint()));
         putIfPresent(p, SaslConfigs.SASL_OAUTHBEARER_CLIENT_CREDENTIALS_CLIENT_ID, r.oauthClientId());
         putIfPresent(p, SaslConfigs.SASL_OAUTHBEARER_CLIENT_CREDENTIALS_CLIENT_SECRET, r.oauthClientSecret());
         putIfPresent(p, SaslConfigs.SASL_OAUTHBEARER_SCOPE, r.oauthScope());
@@ -113,8 +110,9 @@ public final class ClientSettings {
     }
 
     private static void ssl(Registration r, Properties p) {
-        requireReadable(r.sslTruststoreLocation(), "trust store");
-        requireReadable(r.sslKeystoreLocation(), "key store");
+        // Told plainly before the client reads them; the file may have changed since it was saved.
+        StoreFiles.requireUsable(r.sslTruststoreLocation(), "sslTruststoreLocation");
+        StoreFiles.requireUsable(r.sslKeystoreLocation(), "sslKeystoreLocation");
         if (r.sslTruststoreLocation() != null) {
             p.put(SslConfigs.SSL_TRUSTSTORE_LOCATION_CONFIG, r.sslTruststoreLocation());
             p.put(SslConfigs.SSL_TRUSTSTORE_TYPE_CONFIG, storeType(r.sslTruststoreLocation()));
@@ -125,22 +123,6 @@ public final class ClientSettings {
             p.put(SslConfigs.SSL_KEYSTORE_TYPE_CONFIG, storeType(r.sslKeystoreLocation()));
             putIfPresent(p, SslConfigs.SSL_KEYSTORE_PASSWORD_CONFIG, r.sslKeystorePassword());
             putIfPresent(p, SslConfigs.SSL_KEY_PASSWORD_CONFIG, r.sslKeyPassword());
-        }
-    }
-
-    /** A missing store file is told plainly, before the client fails on it with a stack trace. */
-    private static void requireReadable(String location, String what) {
-        if (location == null) {
-            return;
-        }
-        boolean readable;
-        try {
-            readable = Files.isReadable(Path.of(location));
-        } catch (InvalidPathException e) {
-            readable = false;
-        }
-        if (!readable) {
-            throw new BadRequest("The " + what + " " + location + " does not exist or cannot be read");
         }
     }
 

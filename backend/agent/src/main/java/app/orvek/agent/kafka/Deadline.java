@@ -1,8 +1,10 @@
 package app.orvek.agent.kafka;
 
+import app.orvek.agent.error.AgentException;
 import java.time.Duration;
 import java.util.concurrent.ExecutionException;
 import java.util.concurrent.TimeUnit;
+import java.util.function.UnaryOperator;
 import org.apache.kafka.clients.admin.AbstractOptions;
 import org.apache.kafka.common.KafkaFuture;
 
@@ -15,6 +17,7 @@ public final class Deadline {
 
     private final long endNanos;
     private final String bootstrapServers;
+    private volatile UnaryOperator<AgentException> onRefusedLogin = UnaryOperator.identity();
 
     private Deadline(Duration budget, String bootstrapServers) {
         this.endNanos = System.nanoTime() + budget.toNanos();
@@ -54,10 +57,19 @@ public final class Deadline {
             future.cancel(true);
             throw KafkaFailures.timeout(bootstrapServers);
         } catch (ExecutionException e) {
-            throw KafkaFailures.translate(e.getCause(), bootstrapServers);
+            AgentException failure = KafkaFailures.translate(e.getCause(), bootstrapServers);
+            throw KafkaFailures.isRefusedLogin(e.getCause()) ? onRefusedLogin.apply(failure) : failure;
         } catch (InterruptedException e) {
             throw KafkaFailures.translate(e, bootstrapServers);
         }
+    }
+
+    /**
+     * Whoever made the client these calls run on learns of a refused login here, and may answer it
+     * differently (e.g. saying when the next attempt will come).
+     */
+    public void onRefusedLogin(UnaryOperator<AgentException> handler) {
+        onRefusedLogin = handler;
     }
 
     public String bootstrapServers() {

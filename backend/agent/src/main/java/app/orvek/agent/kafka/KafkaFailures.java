@@ -13,7 +13,9 @@ import java.util.ArrayList;
 import java.util.List;
 import java.util.concurrent.CompletionException;
 import java.util.concurrent.ExecutionException;
+import java.util.regex.Matcher;
 import java.util.regex.Pattern;
+import javax.security.auth.login.LoginException;
 import org.apache.kafka.common.KafkaException;
 import org.apache.kafka.common.errors.AuthenticationException;
 import org.apache.kafka.common.errors.AuthorizationException;
@@ -33,6 +35,11 @@ import org.apache.kafka.common.errors.UnknownTopicOrPartitionException;
 public final class KafkaFailures {
     /** The client's wrapping that tells nothing about the cause. */
     private static final Pattern GENERIC = Pattern.compile("Failed to create new \\w*Client|Failed to construct kafka \\w+");
+    /** Kafka's text for a refused token request; the status comes before the endpoint's answer. */
+    private static final Pattern TOKEN_STATUS = Pattern.compile("response code (\\d{3})");
+    /** A network failure at the head of the login failure's text: exception names only, then its message. */
+    private static final Pattern TOKEN_UNREACHABLE =
+            Pattern.compile("^(?:[\\w.$]+: )*?(?:java\\.net|javax\\.net\\.ssl)\\.(\\w+): ([^\\r\\n]*)");
 
     private KafkaFailures() {
     }
@@ -79,6 +86,11 @@ public final class KafkaFailures {
         return new ClusterUnreachable("The call to " + bootstrapServers + " failed: " + rootMessage(e), e);
     }
 
+    /** True when the cluster refused the client's login (SASL or TLS): trying again at once cannot help. */
+    public static boolean isRefusedLogin(Throwable failure) {
+        return unwrap(failure) instanceof AuthenticationException;
+    }
+
     public static ClusterTimeout timeout(String bootstrapServers) {
         return new ClusterTimeout("No answer from " + bootstrapServers + " within "
                 + Deadline.CLUSTER_CALL.toSeconds() + " s: the cluster is unreachable or not responding");
@@ -104,6 +116,30 @@ public final class KafkaFailures {
         return message == null ? e.getClass().getSimpleName() : firstLine(message);
     }
 
+    /**
+     * A failed OAuth token request, told by the endpoint's status or the network failure alone. Kafka
+     * puts the endpoint's answer into its text; passing that on would let any caller read pages the
+     * agent can reach. Null when the failure is not a token request's (only that login can fail
+     * before the broker is asked).
+     */
+    private static String tokenRequestFailure(Throwable e) {
+        for (Throwable cause = e; cause != null; cause = cause.getCause() == cause ? null : cause.getCause()) {
+            if (cause instanceof LoginException) {
+                String text = cause.getMessage() == null ? "" : cause.getMessage();
+                Matcher status = TOKEN_STATUS.matcher(text);
+                if (status.find()) {
+                    return "token endpoint answered HTTP " + status.group(1);
+                }
+                Matcher unreachable = TOKEN_UNREACHABLE.matcher(text);
+                if (unreachable.find()) {
+                    return "token endpoint could not be reached (" + unreachable.group(1) + ": " + unreachable.group(2) + ")";
+                }
+                return "token endpoint answered without a usable access token";
+            }
+        }
+        return null;
+    }
+
     /** Some client failures carry a whole stack trace in their message; a user needs only its first line. */
     private static String firstLine(String message) {
         if (message == null) {
@@ -118,6 +154,10 @@ public final class KafkaFailures {
      * cause (bad password, unknown CA, missing file) under the client's generic wrapping.
      */
     static String rootMessage(Throwable e) {
+        String tokenFailure = tokenRequestFailure(e);
+        if (tokenFailure != null) {
+            return tokenFailure;
+        }
         List<String> parts = new ArrayList<>();
         for (Throwable cause = e; cause != null; cause = cause.getCause() == cause ? null : cause.getCause()) {
             String message = firstLine(cause.getMessage());

@@ -1,5 +1,6 @@
 package app.orvek.agent.store;
 
+import app.orvek.agent.error.Conflict;
 import app.orvek.agent.error.NotFound;
 import java.sql.Connection;
 import java.sql.PreparedStatement;
@@ -21,6 +22,9 @@ public final class ClusterStore {
             + " oauth_client_secret, oauth_scope, ssl_truststore_location, ssl_truststore_password,"
             + " ssl_keystore_location, ssl_keystore_password, ssl_key_password, created_at, created_by";
 
+    /** Far more than anyone registers by hand; bounds the store and every list answer. */
+    static final int MAX_REGISTRATIONS = 1_000;
+
     private final Database database;
     private final SecretCipher cipher;
 
@@ -35,7 +39,7 @@ public final class ClusterStore {
                  ResultSet rs = statement.executeQuery()) {
                 List<Registration> all = new ArrayList<>();
                 while (rs.next()) {
-                    all.add(fromRow(rs));
+                    readable(rs).ifPresent(all::add);
                 }
                 return all;
             }
@@ -51,8 +55,15 @@ public final class ClusterStore {
         return find(id).orElseThrow(() -> notFound(id));
     }
 
+    /** Adds a registration, or a 409 when {@link #MAX_REGISTRATIONS} are stored already. */
     public void insert(Registration registration) {
         call(() -> database.inTransaction(c -> {
+            try (PreparedStatement count = c.prepareStatement("SELECT COUNT(*) FROM clusters");
+                 ResultSet rs = count.executeQuery()) {
+                if (rs.getInt(1) >= MAX_REGISTRATIONS) {
+                    throw new Conflict("At most " + MAX_REGISTRATIONS + " clusters can be registered; delete one to register another");
+                }
+            }
             try (PreparedStatement statement = c.prepareStatement(
                     "INSERT INTO clusters (" + COLUMNS + ") VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")) {
                 bind(statement, registration);
@@ -96,9 +107,34 @@ public final class ClusterStore {
         try (PreparedStatement statement = c.prepareStatement("SELECT " + COLUMNS + " FROM clusters WHERE id = ?")) {
             statement.setString(1, id);
             try (ResultSet rs = statement.executeQuery()) {
-                return rs.next() ? Optional.of(fromRow(rs)) : Optional.empty();
+                return rs.next() ? readable(rs) : Optional.empty();
             }
         }
+    }
+
+    /**
+     * The row as a registration, or empty when it cannot be read (edited by hand, or written by a newer
+     * agent): one such row costs that registration only, never the agent's start or a whole list.
+     */
+    private Optional<Registration> readable(ResultSet rs) throws SQLException {
+        try {
+            return Optional.of(fromRow(rs));
+        } catch (RuntimeException e) {
+            LOG.warn("Cluster {}: its stored row cannot be read and is left out ({})", rs.getString("id"), e.getMessage());
+            return Optional.empty();
+        }
+    }
+
+    /** True when any registration holds an encrypted secret; waits for the database to open. */
+    public static boolean holdsSecrets(Database database) {
+        return call(() -> database.read(c -> {
+            try (PreparedStatement statement = c.prepareStatement("SELECT 1 FROM clusters WHERE sasl_password IS NOT NULL"
+                    + " OR oauth_client_secret IS NOT NULL OR ssl_truststore_password IS NOT NULL"
+                    + " OR ssl_keystore_password IS NOT NULL OR ssl_key_password IS NOT NULL LIMIT 1");
+                 ResultSet rs = statement.executeQuery()) {
+                return rs.next();
+            }
+        }));
     }
 
     private void bind(PreparedStatement s, Registration r) throws SQLException {

@@ -8,16 +8,8 @@ import java.nio.file.Files;
 import java.nio.file.Path;
 import java.nio.file.StandardCopyOption;
 import java.nio.file.StandardOpenOption;
-import java.nio.file.attribute.AclEntry;
-import java.nio.file.attribute.AclEntryPermission;
-import java.nio.file.attribute.AclEntryType;
-import java.nio.file.attribute.AclFileAttributeView;
-import java.nio.file.attribute.PosixFileAttributeView;
-import java.nio.file.attribute.PosixFilePermissions;
-import java.nio.file.attribute.UserPrincipal;
 import java.security.SecureRandom;
-import java.util.EnumSet;
-import java.util.List;
+import java.util.function.BooleanSupplier;
 import javax.crypto.SecretKey;
 import javax.crypto.spec.SecretKeySpec;
 
@@ -31,8 +23,18 @@ public final class KeyFile {
     private KeyFile() {
     }
 
-    public static SecretKey loadOrCreate(Path file) throws IOException {
+    /**
+     * The key, made on first use. A missing key while {@code secretsStored} is a lost key: a new one would
+     * show every secret as missing and overwrite the ciphertexts on the next save, so that restoring the
+     * key could no longer recover them. The start is refused instead.
+     */
+    public static SecretKey loadOrCreate(Path file, BooleanSupplier secretsStored) throws IOException {
         if (!Files.exists(file)) {
+            if (secretsStored.getAsBoolean()) {
+                throw new IOException("The key file " + file + " is missing, but the stored registrations hold secrets"
+                        + " encrypted with it; restore the key file (or, to start without those registrations, move the"
+                        + " database in the same folder away)");
+            }
             create(file);
         }
         byte[] bytes = Files.readAllBytes(file);
@@ -48,7 +50,7 @@ public final class KeyFile {
         Path temp = file.resolveSibling(file.getFileName() + ".new");
         Files.deleteIfExists(temp);
         Files.createFile(temp);
-        restrictToOwner(temp);
+        DataFolder.restrictToOwner(temp);
         Files.write(temp, key);
         try (FileChannel channel = FileChannel.open(temp, StandardOpenOption.WRITE)) {
             channel.force(true);
@@ -60,26 +62,6 @@ public final class KeyFile {
         } catch (FileAlreadyExistsException e) {
             // Another agent created it first; its key wins.
             Files.deleteIfExists(temp);
-        }
-    }
-
-    /** Owner-only access: POSIX mode 600, or on Windows an ACL granting only the owner. */
-    public static void restrictToOwner(Path path) throws IOException {
-        PosixFileAttributeView posix = Files.getFileAttributeView(path, PosixFileAttributeView.class);
-        if (posix != null) {
-            boolean directory = Files.isDirectory(path);
-            posix.setPermissions(PosixFilePermissions.fromString(directory ? "rwx------" : "rw-------"));
-            return;
-        }
-        AclFileAttributeView acl = Files.getFileAttributeView(path, AclFileAttributeView.class);
-        if (acl != null) {
-            UserPrincipal owner = acl.getOwner();
-            AclEntry onlyOwner = AclEntry.newBuilder()
-                    .setType(AclEntryType.ALLOW)
-                    .setPrincipal(owner)
-                    .setPermissions(EnumSet.allOf(AclEntryPermission.class))
-                    .build();
-            acl.setAcl(List.of(onlyOwner));
         }
     }
 }

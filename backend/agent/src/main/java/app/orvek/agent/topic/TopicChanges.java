@@ -34,6 +34,11 @@ import org.apache.kafka.common.config.ConfigResource;
 
 /** Changing topics: create, delete, reconfigure, add partitions, clone and rename. */
 public final class TopicChanges {
+    /** Per topic created or grown here: each partition costs file handles and memory on every broker. */
+    private static final int MAX_PARTITIONS = 10_000;
+    /** Far above any real cluster's needs; the broker also refuses more replicas than it has brokers. */
+    private static final int MAX_REPLICATION_FACTOR = 32;
+
     private final ClusterStore store;
     private final AdminClients admins;
 
@@ -54,11 +59,8 @@ public final class TopicChanges {
 
     public TopicSummary create(String clusterId, CreateTopicRequest request) {
         String name = TopicNames.requireLegal(request.name(), "name");
-        int partitions = atLeastOne(request.partitions(), "partitions");
-        int replication = atLeastOne(request.replicationFactor(), "replicationFactor");
-        if (replication > Short.MAX_VALUE) {
-            throw new BadRequest("replicationFactor is too large");
-        }
+        int partitions = between(request.partitions(), "partitions", MAX_PARTITIONS);
+        int replication = between(request.replicationFactor(), "replicationFactor", MAX_REPLICATION_FACTOR);
         Map<String, String> configs = configs(request.configs(), "configs");
         Session s = session(clusterId);
         createTopic(s, new NewTopic(name, partitions, (short) replication).configs(configs));
@@ -119,7 +121,7 @@ public final class TopicChanges {
 
     /** Raises the partition count to the given total; never lowers it. */
     public TopicSummary addPartitions(String clusterId, String name, Integer totalCount) {
-        int total = atLeastOne(totalCount, "totalCount");
+        int total = between(totalCount, "totalCount", MAX_PARTITIONS);
         Session s = session(clusterId);
         TopicDescription topic = TopicLookup.describe(s.admin(), name, s.deadline());
         int current = topic.partitions().size();
@@ -219,12 +221,12 @@ public final class TopicChanges {
         }
     }
 
-    private static int atLeastOne(Integer value, String field) {
+    private static int between(Integer value, String field, int max) {
         if (value == null) {
             throw new BadRequest(field + " is required");
         }
-        if (value < 1) {
-            throw new BadRequest(field + " must be at least 1");
+        if (value < 1 || value > max) {
+            throw new BadRequest(field + " must be between 1 and " + max);
         }
         return value;
     }

@@ -8,6 +8,9 @@ import app.orvek.agent.Sandbox;
 import app.orvek.agent.TestAgent;
 import app.orvek.agent.TestAgent.Reply;
 import com.fasterxml.jackson.databind.JsonNode;
+import java.sql.Connection;
+import java.sql.DriverManager;
+import java.sql.Statement;
 import java.util.ArrayList;
 import java.util.List;
 import java.util.Map;
@@ -143,6 +146,46 @@ class ClusterEndpointsTest {
         assertEquals(400, agent.post("/api/v1/clusters", Sandbox.plaintextCluster("n".repeat(151))).status());
     }
 
+    @ParameterizedTest(name = "{0} up to {1}")
+    @CsvSource({
+            "description, 2000", "color, 32", "bootstrapServers, 2000", "saslUsername, 2000", "saslPassword, 4096",
+            "oauthTokenEndpoint, 2000", "oauthClientId, 2000", "oauthClientSecret, 4096", "oauthScope, 2000",
+            "sslTruststoreLocation, 4096", "sslTruststorePassword, 4096", "sslKeystoreLocation, 4096",
+            "sslKeystorePassword, 4096", "sslKeyPassword, 4096"})
+    void everyTextMemberIsBounded(String member, int limit) {
+        Map<String, Object> body = Sandbox.plaintextCluster("bounded");
+        body.put(member, "x".repeat(limit + 1));
+        for (String path : new String[] {"/api/v1/clusters", "/api/v1/clusters/test-connection"}) {
+            Reply reply = agent.post(path, body);
+            assertEquals(400, reply.status(), reply.text());
+            assertEquals(member + " must be at most " + limit + " characters", reply.json().get("message").asText());
+        }
+        body.put(member, "x".repeat(limit));
+        Reply atLimit = agent.post("/api/v1/clusters", body);
+        assertFalse(atLimit.text().contains("must be at most"), atLimit.text());
+    }
+
+    @Test
+    void registrationsAreBoundedAt1000() throws Exception {
+        String first = agent.register(Sandbox.plaintextCluster("one of many"));
+        agent.stop();
+        try (Connection db = DriverManager.getConnection("jdbc:sqlite:" + agent.database());
+             Statement statement = db.createStatement()) {
+            statement.executeUpdate("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 999)"
+                    + " INSERT INTO clusters SELECT id || '-' || i, name, bootstrap_servers, description, color, security_protocol,"
+                    + " sasl_mechanism, sasl_username, sasl_password, oauth_token_endpoint, oauth_client_id, oauth_client_secret,"
+                    + " oauth_scope, ssl_truststore_location, ssl_truststore_password, ssl_keystore_location, ssl_keystore_password,"
+                    + " ssl_key_password, created_at, created_by FROM clusters, n");
+        }
+        try (TestAgent restarted = TestAgent.startOn(agent.dataDir)) {
+            Reply full = restarted.post("/api/v1/clusters", Sandbox.plaintextCluster("one too many"));
+            assertEquals(409, full.status(), full.text());
+            assertTrue(full.json().get("message").asText().contains("1000"), full.text());
+            assertEquals(204, restarted.delete("/api/v1/clusters/" + first).status());
+            assertEquals(201, restarted.post("/api/v1/clusters", Sandbox.plaintextCluster("room again")).status());
+        }
+    }
+
     @ParameterizedTest
     @CsvSource(delimiter = '|', nullValues = "NULL", value = {
             "NULL | u | p",
@@ -159,14 +202,15 @@ class ClusterEndpointsTest {
             "NULL | 400",
             "file:///etc/passwd | 400",
             "not a url | 400",
-            "https://idp.example/token | 201"})
+            "https://idp.example/token | 201",
+            // Plain http only to this machine: elsewhere the client secret would cross the network in clear.
+            "http://idp.example/token | 400",
+            "http://127.0.0.1.idp.example/token | 400",
+            "http://127.0.0.1:8080/token | 201",
+            "http://localhost:8080/token | 201",
+            "http://[::1]:8080/token | 201"})
     void oauthNeedsAWebTokenEndpoint(String endpoint, int expected) {
-        Map<String, Object> body = Sandbox.cluster("o", "idp-kafka:9093", "SASL_SSL");
-        body.put("saslMechanism", "OAUTHBEARER");
-        body.put("oauthTokenEndpoint", endpoint);
-        body.put("oauthClientId", "client");
-        body.put("oauthClientSecret", "secret");
-        Reply reply = agent.post("/api/v1/clusters", body);
+        Reply reply = agent.post("/api/v1/clusters", Sandbox.oauthCluster("o", endpoint));
         assertEquals(expected, reply.status(), reply.text());
         if (expected == 201) {
             assertTrue(reply.json().get("hasOauthCredentials").asBoolean());

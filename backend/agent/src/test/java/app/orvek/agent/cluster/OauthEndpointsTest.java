@@ -18,13 +18,13 @@ class OauthEndpointsTest {
     void allowedEndpointsFollowTheRegistrations() throws Exception {
         try (TestAgent agent = TestAgent.start()) {
             assertEquals(Set.of(), allowed());
-            String first = agent.register(oauth("https://idp-one.example/token"));
-            String second = agent.register(oauth("https://idp-two.example/token"));
+            String first = agent.register(Sandbox.oauthCluster("oauth", "https://idp-one.example/token"));
+            String second = agent.register(Sandbox.oauthCluster("oauth", "https://idp-two.example/token"));
             assertEquals(Set.of("https://idp-one.example/token", "https://idp-two.example/token"), allowed());
 
-            Map<String, Object> changed = oauth("https://idp-three.example/token");
+            // A new endpoint needs the client secret typed again.
+            Map<String, Object> changed = Sandbox.oauthCluster("oauth", "https://idp-three.example/token");
             changed.put("oauthClientId", null);
-            changed.put("oauthClientSecret", null);
             assertEquals(200, agent.put("/api/v1/clusters/" + second, changed).status());
             assertEquals(Set.of("https://idp-one.example/token", "https://idp-three.example/token"), allowed());
 
@@ -37,14 +37,5 @@ class OauthEndpointsTest {
     private static Set<String> allowed() {
         String value = System.getProperty(ALLOWED);
         return value == null || value.isBlank() ? Set.of() : new TreeSet<>(Arrays.asList(value.split(",")));
-    }
-
-    private static Map<String, Object> oauth(String endpoint) {
-        Map<String, Object> body = Sandbox.cluster("oauth", "idp-kafka:9093", "SASL_SSL");
-        body.put("saslMechanism", "OAUTHBEARER");
-        body.put("oauthTokenEndpoint", endpoint);
-        body.put("oauthClientId", "client");
-        body.put("oauthClientSecret", "secret");
-        return body;
     }
 }

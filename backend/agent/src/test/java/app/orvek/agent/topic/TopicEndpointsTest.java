@@ -135,6 +135,22 @@ class TopicEndpointsTest {
         assertEquals(400, reply.status(), reply.text());
     }
 
+    /**
+     * Checked before the cluster is asked, so a registration nobody answers shows it: a broker given a
+     * huge partition count creates thousands before it fails, and runs out of file handles.
+     */
+    @ParameterizedTest
+    @CsvSource(delimiter = '|', value = {
+            "topics | {\"name\":\"huge\",\"partitions\":10001,\"replicationFactor\":1} | partitions must be between 1 and 10000",
+            "topics | {\"name\":\"huge\",\"partitions\":1,\"replicationFactor\":33} | replicationFactor must be between 1 and 32",
+            "topics/huge/partitions | {\"totalCount\":10001} | totalCount must be between 1 and 10000"})
+    void partitionCountsAndReplicationFactorsAreBounded(String path, String body, String message) {
+        String nowhere = agent.register(Sandbox.cluster("nowhere", "127.0.0.1:1", "PLAINTEXT"));
+        Reply reply = agent.post("/api/v1/clusters/" + nowhere + "/" + path, body);
+        assertEquals(400, reply.status(), reply.text());
+        assertEquals(message, reply.json().get("message").asText());
+    }
+
     @Test
     void nameOf249IsAcceptedAnd250Refused() {
         String tag = Sandbox.uniqueTopic("long");
