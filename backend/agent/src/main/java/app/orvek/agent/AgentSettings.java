@@ -6,17 +6,27 @@ import java.util.LinkedHashSet;
 import java.util.Locale;
 import java.util.Map;
 import java.util.Set;
+import java.util.regex.Pattern;
 
 /** The agent's settings, read from its environment. */
 public record AgentSettings(int port, Path dataDir, Set<String> allowedOrigins) {
     public static final int DEFAULT_PORT = 8090;
 
-    /** The host's web view: its custom scheme on Linux, its virtual host name on Windows. */
-    public static final Set<String> BUILT_IN_ORIGINS = Set.of("orvek://localhost", "http://orvek.localhost");
+    /** Exactly scheme, host and optional port: what a browser sends as Origin. */
+    private static final Pattern ORIGIN = Pattern.compile("[a-z][a-z0-9+.-]*://[^/?#@\\s]+", Pattern.CASE_INSENSITIVE);
 
-    /** The built-in origins are always allowed; {@code allowedOrigins} adds to them. */
+    /**
+     * The host's web view: its custom scheme on Linux, which no other program can serve, and its
+     * virtual host name on Windows, where the web view has no custom scheme. Elsewhere the name
+     * "http://orvek.localhost" would be any page served on port 80, so it is allowed on Windows only.
+     */
+    public static Set<String> builtInOrigins(String osName) {
+        return osName.toLowerCase(Locale.ROOT).startsWith("windows") ? Set.of("http://orvek.localhost") : Set.of("orvek://localhost");
+    }
+
+    /** The built-in origins of this platform are always allowed; {@code allowedOrigins} adds to them. */
     public AgentSettings {
-        Set<String> all = new LinkedHashSet<>(BUILT_IN_ORIGINS);
+        Set<String> all = new LinkedHashSet<>(builtInOrigins(System.getProperty("os.name", "")));
         all.addAll(allowedOrigins);
         allowedOrigins = Set.copyOf(all);
     }
@@ -48,9 +58,22 @@ public record AgentSettings(int port, Path dataDir, Set<String> allowedOrigins) 
                     .filter(origin -> !origin.isEmpty())
                     // Browsers send origins without a trailing slash; accept the common typo in the setting.
                     .map(origin -> origin.endsWith("/") ? origin.substring(0, origin.length() - 1) : origin)
+                    .map(AgentSettings::checkOrigin)
                     .forEach(origins::add);
         }
         return Set.copyOf(origins);
+    }
+
+    private static String checkOrigin(String origin) {
+        if (origin.equalsIgnoreCase("null")) {
+            throw new IllegalArgumentException("ORVEK_AGENT_ALLOWED_ORIGINS must not name the origin \"null\": "
+                    + "sandboxed frames and local files send it, so it would let any of them call the agent");
+        }
+        if (!ORIGIN.matcher(origin).matches()) {
+            throw new IllegalArgumentException("ORVEK_AGENT_ALLOWED_ORIGINS holds '" + origin
+                    + "', which is not an origin (scheme://host or scheme://host:port, e.g. http://localhost:4200)");
+        }
+        return origin;
     }
 
     private static Path dataDir(Map<String, String> env) {

@@ -33,6 +33,8 @@ class LiveTailLeakTest {
     static final List<String> ELASTIC_THREADS = List.of("JettyServerThre", "JavalinDefaultA", "orvek-client-cr",
             "C1 CompilerThre", "C2 CompilerThre", "GC Thread#", "G1 Conc#", "G1 Refine#", "Attach Listener");
     private static final long SETTLE_MS = 30_000;
+    /** The agent's limit on open event streams. */
+    private static final int OPEN_AT_ONCE = 16;
 
     @TempDir
     static Path dataDir;
@@ -56,7 +58,7 @@ class LiveTailLeakTest {
         assumeTrue(Sandbox.servesMessages(agent.client, clusterId, topic), "this agent has no message endpoints yet");
         stream = topicPath + "/messages/stream";
         // One tail opened and closed first, so that whatever the agent creates once is in the baseline.
-        try (EventStream first = open()) {
+        try (EventStream first = openOnceAllowed()) {
             awaitOneRecord(first);
         }
     }
@@ -77,31 +79,34 @@ class LiveTailLeakTest {
         }
     }
 
+    /** 100 tails, as many at a time as the agent allows, each delivering a record before it is dropped. */
     @Test
     void hundredDroppedStreamsLeaveNoReadersOrThreads() throws Exception {
         Baseline before = settledBaseline();
-        List<EventStream> streams = new ArrayList<>();
-        try {
-            for (int i = 0; i < 100; i++) {
-                streams.add(open());
-            }
-            // Each tail starts at the end of the topic once its reader is placed; feed them until all delivered.
-            List<EventStream> waiting = new ArrayList<>(streams);
-            long end = System.currentTimeMillis() + 60_000;
-            while (!waiting.isEmpty() && System.currentTimeMillis() < end) {
-                producer.send(topic, 1, 100);
-                for (var it = waiting.iterator(); it.hasNext(); ) {
-                    String event = it.next().nextData(100);
-                    assertTrue(event != null, "a tail ended early");
-                    if (!event.equals(EventStream.TIMED_OUT)) {
-                        it.remove();
+        for (int opened = 0; opened < 100; opened += OPEN_AT_ONCE) {
+            List<EventStream> streams = new ArrayList<>();
+            try {
+                for (int i = 0; i < Math.min(OPEN_AT_ONCE, 100 - opened); i++) {
+                    streams.add(openOnceAllowed());
+                }
+                // Each tail starts at the end of the topic once its reader is placed; feed them until all delivered.
+                List<EventStream> waiting = new ArrayList<>(streams);
+                long end = System.currentTimeMillis() + 60_000;
+                while (!waiting.isEmpty() && System.currentTimeMillis() < end) {
+                    producer.send(topic, 1, 100);
+                    for (var it = waiting.iterator(); it.hasNext(); ) {
+                        String event = it.next().nextData(100);
+                        assertTrue(event != null, "a tail ended early");
+                        if (!event.equals(EventStream.TIMED_OUT)) {
+                            it.remove();
+                        }
                     }
                 }
-            }
-            assertEquals(0, waiting.size(), "tails that delivered nothing within a minute");
-        } finally {
-            for (EventStream s : streams) {
-                s.close();
+                assertEquals(0, waiting.size(), "tails that delivered nothing within a minute");
+            } finally {
+                for (EventStream s : streams) {
+                    s.close();
+                }
             }
         }
         // Records to write give the agent every chance to notice the dropped connections.
@@ -158,10 +163,18 @@ class LiveTailLeakTest {
                 probe.connectionsTo(Sandbox.PLAINTEXT_PORT), before.brokerConnections()));
     }
 
-    private EventStream open() throws Exception {
-        EventStream s = EventStream.open(agent.client.port, stream);
-        assertEquals(200, s.status, "the tail did not open");
-        return s;
+    /** A tail; while the agent still holds the limit's worth of dropped ones (429), it is asked again. */
+    private EventStream openOnceAllowed() throws Exception {
+        long end = System.currentTimeMillis() + SETTLE_MS;
+        while (true) {
+            EventStream s = EventStream.open(agent.client.port, stream);
+            if (s.status != 429 || System.currentTimeMillis() > end) {
+                assertEquals(200, s.status, "the tail did not open");
+                return s;
+            }
+            s.close();
+            Thread.sleep(250);
+        }
     }
 
     private void awaitOneRecord(EventStream s) throws Exception {

@@ -12,7 +12,7 @@ import java.util.concurrent.TimeUnit;
 import java.util.concurrent.TimeoutException;
 import org.eclipse.jetty.http.UriCompliance;
 
-/** The agent's HTTP server: loopback only, exposure rules first, then the features' routes. */
+/** The agent's HTTP server: loopback only, its own user's programs only, exposure rules first, then the features' routes. */
 public final class ApiServer {
     private static final String LOOPBACK = "127.0.0.1";
     private static final Duration READY_WAIT = Duration.ofSeconds(30);
@@ -22,6 +22,7 @@ public final class ApiServer {
     public ApiServer(int port, Set<String> allowedOrigins, CompletableFuture<?> ready, List<ApiRoutes> features) {
         // The port is read when a request arrives, so that port 0 (any free port) works too.
         Exposure exposure = new Exposure(allowedOrigins, this::port);
+        OwnUserOnly ownUser = new OwnUserOnly(PeerUsers.forThisPlatform());
         this.app = Javalin.create(config -> {
             config.startup.showJavalinBanner = false;
             config.startup.showOldJavalinVersionWarning = false;
@@ -29,15 +30,19 @@ public final class ApiServer {
             config.http.maxRequestSize = Exposure.MAX_BODY_BYTES;
             // A known path asked with a method it does not serve says so, rather than "not found".
             config.http.prefer405over404 = true;
-            config.jetty.host = LOOPBACK;
-            config.jetty.port = port;
+            config.jetty.threadPool = ConnectionLimits.threadPool();
+            config.jetty.addConnector((server, http) -> ConnectionLimits.connector(server, http, LOOPBACK, port));
             // Topic names travel percent-encoded as one path segment; an encoded slash or percent
             // sign must reach the routes (and be answered in JSON) instead of being refused by Jetty
             // as ambiguous. Path parameters are decoded once, so "%252F" stays "%2F".
             config.jetty.modifyHttpConfiguration(http -> http.setUriCompliance(UriCompliance.DEFAULT.with("topic-names",
                     UriCompliance.Violation.AMBIGUOUS_PATH_SEPARATOR, UriCompliance.Violation.AMBIGUOUS_PATH_ENCODING)));
             config.jetty.modifyServletContextHandler(handler -> handler.getServletHandler().setDecodeAmbiguousURIs(true));
-            config.jetty.modifyServer(server -> server.setErrorHandler(new JsonErrorHandler()));
+            config.jetty.modifyServer(server -> {
+                server.setErrorHandler(new JsonErrorHandler());
+                ConnectionLimits.limitBodyRate(server);
+            });
+            config.routes.before(ownUser::check);
             config.routes.before(exposure::check);
             // Listening starts while the store is still opening; requests wait for it, health included.
             config.routes.before(ctx -> awaitReady(ready));

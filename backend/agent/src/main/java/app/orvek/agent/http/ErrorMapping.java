@@ -7,6 +7,7 @@ import app.orvek.agent.error.ClusterUnreachable;
 import app.orvek.agent.error.Conflict;
 import app.orvek.agent.error.Forbidden;
 import app.orvek.agent.error.NotFound;
+import app.orvek.agent.error.TooManyRequests;
 import io.javalin.config.RoutesConfig;
 import io.javalin.http.Context;
 import io.javalin.http.HttpResponseException;
@@ -24,6 +25,7 @@ public final class ErrorMapping {
             NotFound.class, HttpStatus.NOT_FOUND,
             Conflict.class, HttpStatus.CONFLICT,
             Forbidden.class, HttpStatus.FORBIDDEN,
+            TooManyRequests.class, HttpStatus.TOO_MANY_REQUESTS,
             ClusterUnreachable.class, HttpStatus.BAD_GATEWAY,
             ClusterTimeout.class, HttpStatus.GATEWAY_TIMEOUT);
 
@@ -37,6 +39,10 @@ public final class ErrorMapping {
                 LOG.warn("{} {} answered {}: {}", ctx.method(), ctx.path(), status.getCode(), e.getMessage());
             }
             answer(ctx, status, e.getMessage());
+        });
+        routes.exception(ClientLeft.class, (e, ctx) -> {
+            LOG.info("{} {}: the client left before sending its whole body ({})", ctx.method(), ctx.path(), e.getMessage());
+            answer(ctx, HttpStatus.BAD_REQUEST, "The request body could not be read");
         });
         routes.exception(HttpResponseException.class, (e, ctx) -> answer(ctx, HttpStatus.forStatus(e.getStatus()), e.getMessage()));
         routes.exception(Exception.class, (e, ctx) -> {

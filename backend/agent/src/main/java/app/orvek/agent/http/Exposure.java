@@ -13,8 +13,8 @@ import java.util.function.IntSupplier;
 /**
  * Who may call the agent. It holds credentials to the user's clusters and every web page the
  * user opens can reach the loopback address, so requests are refused unless they name the agent
- * by a loopback host (against DNS rebinding) and come from an exactly allowed origin, and bodies
- * must be JSON so that a cross-site "simple" request cannot act.
+ * by a loopback host (against DNS rebinding) and come from an exactly allowed origin or from no
+ * page at all, and bodies must be JSON so that a cross-site "simple" request cannot act.
  */
 public final class Exposure {
     public static final long MAX_BODY_BYTES = 2L * 1024 * 1024;
@@ -39,6 +39,8 @@ public final class Exposure {
                 throw new ForbiddenResponse("Origin " + origin + " is not allowed to call the agent");
             }
             ctx.header("Access-Control-Allow-Origin", origin);
+        } else if (fromAnotherSite(ctx.header("Sec-Fetch-Site"))) {
+            throw new ForbiddenResponse("Requests from another site's page are refused unless they come from an allowed origin");
         }
         ctx.header("Vary", "Origin");
         if (ctx.method() == HandlerType.OPTIONS && ctx.header("Access-Control-Request-Method") != null) {
@@ -46,6 +48,15 @@ public final class Exposure {
             return;
         }
         checkBody(ctx);
+    }
+
+    /**
+     * A page's image, script or no-cors fetch carries no Origin, but the browser says where it comes
+     * from; programs that are no browser send neither header and stay welcome.
+     */
+    private static boolean fromAnotherSite(String fetchSite) {
+        return fetchSite != null
+                && (fetchSite.equalsIgnoreCase("cross-site") || fetchSite.equalsIgnoreCase("same-site"));
     }
 
     private void checkHost(String host) {

@@ -5,10 +5,13 @@ import app.orvek.agent.error.BadRequest;
 import com.fasterxml.jackson.core.JsonProcessingException;
 import com.fasterxml.jackson.databind.exc.MismatchedInputException;
 import io.javalin.http.Context;
+import io.javalin.http.HttpResponseException;
+import io.javalin.http.HttpStatus;
 import java.io.IOException;
 import java.util.Arrays;
 import java.util.List;
 import java.util.Locale;
+import java.util.concurrent.TimeoutException;
 import java.util.stream.Collectors;
 
 /** Reads bodies and query parameters, turning every malformed value into a 400. */
@@ -16,12 +19,16 @@ public final class Requests {
     private Requests() {
     }
 
-    /** The JSON body as the given record; an empty body, a JSON null or malformed JSON is a 400. */
+    /**
+     * The JSON body as the given record; an empty body, a JSON null, malformed JSON or text that is
+     * not valid Unicode is a 400, a body that does not arrive in time a 408.
+     */
     public static <T> T body(Context ctx, Class<T> type) {
-        byte[] bytes = ctx.bodyAsBytes();
+        byte[] bytes = bodyBytes(ctx);
         if (bytes.length == 0) {
             throw new BadRequest("A JSON body is required");
         }
+        UnpairedSurrogates.refuse(bytes);
         T value;
         try {
             value = Json.mapper().readValue(bytes, type);
@@ -36,6 +43,24 @@ public final class Requests {
             throw new BadRequest("A JSON object is required");
         }
         return value;
+    }
+
+    private static byte[] bodyBytes(Context ctx) {
+        try {
+            return ctx.bodyAsBytes();
+        } catch (RuntimeException e) {
+            throw e;
+        } catch (Exception e) {
+            // The server fails a read that waited too long or came too slowly with a timeout.
+            for (Throwable cause = e; cause != null; cause = cause.getCause()) {
+                if (cause instanceof TimeoutException) {
+                    throw new HttpResponseException(HttpStatus.REQUEST_TIMEOUT.getCode(), String.format(
+                            "The request body did not arrive in time: it must come at %d bytes per second or more, with no pause of %d s",
+                            ConnectionLimits.MIN_BODY_BYTES_PER_SECOND, ConnectionLimits.IDLE_TIMEOUT.toSeconds()));
+                }
+            }
+            throw new ClientLeft(e);
+        }
     }
 
     /** Names the member that has the wrong JSON type and what it must be, in the wire's words. */

@@ -3,7 +3,6 @@ package app.orvek.agent.message;
 import app.orvek.agent.kafka.Deadline;
 import io.javalin.http.sse.SseClient;
 import java.time.Duration;
-import java.util.Set;
 import java.util.concurrent.CountDownLatch;
 import java.util.concurrent.TimeUnit;
 import org.apache.kafka.clients.consumer.Consumer;
@@ -42,8 +41,8 @@ final class LiveTail {
     private volatile boolean overflowed;
     private volatile Consumer<byte[], byte[]> consumer;
 
-    /** @param open the set of open tails; this one leaves it once both threads are done */
-    LiveTail(TailTarget target, String name, SseClient client, Set<LiveTail> open) {
+    /** @param ended told once both threads are done */
+    LiveTail(TailTarget target, String name, SseClient client, java.util.function.Consumer<LiveTail> ended) {
         this.target = target;
         this.reader = new Thread(this::read, "orvek-tail-read-" + name);
         this.writer = new Thread(() -> {
@@ -53,7 +52,7 @@ final class LiveTail {
                 end();
                 awaitReader();
                 closeQuietly(client);
-                open.remove(this);
+                ended.accept(this);
             }
         }, "orvek-tail-write-" + name);
         reader.setDaemon(true);

@@ -1,24 +1,32 @@
 package app.orvek.agent.message;
 
+import app.orvek.agent.error.TooManyRequests;
+import app.orvek.agent.http.EventStreamResponse;
 import app.orvek.agent.kafka.AdminClients;
 import app.orvek.agent.kafka.Deadline;
 import app.orvek.agent.store.ClusterStore;
 import app.orvek.agent.store.Registration;
 import app.orvek.agent.topic.TopicLookup;
+import io.javalin.http.Context;
 import io.javalin.http.sse.SseClient;
+import java.io.IOException;
 import java.time.Duration;
 import java.util.List;
 import java.util.Set;
 import java.util.concurrent.ConcurrentHashMap;
+import java.util.concurrent.Semaphore;
 import java.util.concurrent.atomic.AtomicInteger;
 
 /** The open live-tail streams, so that a changed cluster or the agent's shutdown can end them. */
 final class LiveTails implements AutoCloseable {
+    /** Each open tail holds a Kafka reader, two threads and a buffer of up to 8 M characters. */
+    static final int MAX_STREAMS = 16;
     private static final Duration SHUTDOWN_GRACE = Duration.ofSeconds(2);
 
     private final ClusterStore store;
     private final AdminClients admins;
     private final Set<LiveTail> open = ConcurrentHashMap.newKeySet();
+    private final Semaphore slots = new Semaphore(MAX_STREAMS);
     private final AtomicInteger sequence = new AtomicInteger();
     private volatile boolean closed;
 
@@ -27,22 +35,44 @@ final class LiveTails implements AutoCloseable {
         this.admins = admins;
     }
 
-    /** The cluster, topic and partition, each checked so that a missing one is answered before the stream opens. */
-    TailTarget target(String clusterId, String topic, Integer partition) {
+    /**
+     * Opens the event stream of one tail, or answers 429 when {@link #MAX_STREAMS} are open already.
+     * The cluster, topic and partition are checked first, so that a missing one is an ordinary JSON 404.
+     */
+    void open(Context ctx, String clusterId, String topic, Integer partition) throws IOException {
+        if (!slots.tryAcquire()) {
+            throw new TooManyRequests("At most " + MAX_STREAMS + " live tails can be open at once; close one and try again");
+        }
+        try {
+            TailTarget target = target(clusterId, topic, partition);
+            EventStreamResponse.open(ctx, client -> stream(target, client));
+        } catch (IOException | RuntimeException e) {
+            slots.release();
+            throw e;
+        }
+    }
+
+    private TailTarget target(String clusterId, String topic, Integer partition) {
         Registration registration = store.get(clusterId);
         Deadline deadline = Deadline.forCluster(registration.bootstrapServers());
         return new TailTarget(registration, topic, TopicPartitions.chosen(
                 TopicLookup.describe(admins.admin(registration, deadline), topic, deadline), partition));
     }
 
-    /** Starts one stream on threads of its own; returns at once. */
-    void stream(TailTarget target, SseClient client) {
+    /** Starts one stream on threads of its own; returns at once. Its slot is given back when it ends. */
+    private void stream(TailTarget target, SseClient client) {
         if (closed) {
+            slots.release();
             return;
         }
-        LiveTail tail = new LiveTail(target, sequence.incrementAndGet() + "-" + target.topic(), client, open);
+        LiveTail tail = new LiveTail(target, sequence.incrementAndGet() + "-" + target.topic(), client, this::ended);
         open.add(tail);
         tail.start(client);
+    }
+
+    private void ended(LiveTail tail) {
+        open.remove(tail);
+        slots.release();
     }
 
     /** Ends the streams of a cluster whose registration changed or was deleted. */

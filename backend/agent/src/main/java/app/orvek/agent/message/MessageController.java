@@ -2,7 +2,6 @@ package app.orvek.agent.message;
 
 import app.orvek.agent.error.BadRequest;
 import app.orvek.agent.http.ApiRoutes;
-import app.orvek.agent.http.EventStreamResponse;
 import app.orvek.agent.http.Requests;
 import app.orvek.agent.topic.TopicController;
 import io.javalin.http.Context;
@@ -30,11 +29,7 @@ final class MessageController implements ApiRoutes {
                 TopicController.cluster(ctx), TopicController.topic(ctx), browseQuery(ctx))));
         routes.post(MESSAGES, ctx -> ctx.status(HttpStatus.CREATED).json(producer.produce(
                 TopicController.cluster(ctx), TopicController.topic(ctx), Requests.body(ctx, ProduceRequest.class))));
-        routes.get(STREAM, ctx -> {
-            // Resolved before the stream opens, so a missing topic is an ordinary JSON 404.
-            TailTarget target = tails.target(TopicController.cluster(ctx), TopicController.topic(ctx), partition(ctx));
-            EventStreamResponse.open(ctx, client -> tails.stream(target, client));
-        });
+        routes.get(STREAM, ctx -> tails.open(ctx, TopicController.cluster(ctx), TopicController.topic(ctx), partition(ctx)));
     }
 
     private static BrowseQuery browseQuery(Context ctx) {

@@ -98,13 +98,81 @@ class ExposureTest {
         assertTrue(reply.header("Access-Control-Allow-Headers").toLowerCase().contains("content-type"));
     }
 
+    /**
+     * The web view's origin of this platform only: on Linux no other process can serve the custom
+     * scheme, while "http://orvek.localhost" would be any page served on port 80 there.
+     */
     @Test
-    void builtInWebViewOriginsAreAllowed() {
-        for (String origin : new String[] {"orvek://localhost", "http://orvek.localhost"}) {
-            Reply reply = agent.send(agent.request("/actuator/health").header("Origin", origin).GET());
-            assertEquals(200, reply.status(), origin);
-            assertEquals(origin, reply.header("Access-Control-Allow-Origin"));
+    void onlyThisPlatformsWebViewOriginIsBuiltIn() {
+        boolean windows = System.getProperty("os.name").toLowerCase().contains("win");
+        String own = windows ? "http://orvek.localhost" : "orvek://localhost";
+        String other = windows ? "orvek://localhost" : "http://orvek.localhost";
+        Reply allowed = agent.send(agent.request("/actuator/health").header("Origin", own).GET());
+        assertEquals(200, allowed.status(), own);
+        assertEquals(own, allowed.header("Access-Control-Allow-Origin"));
+        Reply refused = agent.send(agent.request("/actuator/health").header("Origin", other).GET());
+        assertEquals(403, refused.status(), other);
+        assertNull(refused.header("Access-Control-Allow-Origin"));
+    }
+
+    /**
+     * An image, a script or a no-cors fetch of a foreign page sends no Origin, but the browser says
+     * where the request comes from; only clients that say nothing (curl, the host, scripts) or come
+     * from an allowed origin are served. Event streams included.
+     */
+    @ParameterizedTest
+    @CsvSource(delimiter = '|', nullValues = "-", value = {
+            "-                    | cross-site  | /api/v1/clusters                         | 403",
+            "-                    | same-site   | /api/v1/clusters                         | 403",
+            "-                    | CROSS-SITE  | /api/v1/clusters                         | 403",
+            "-                    | cross-site  | /api/v1/clusters/x/topics/t/messages/stream | 403",
+            "-                    | same-origin | /api/v1/clusters                         | 200",
+            "-                    | none        | /api/v1/clusters                         | 200",
+            "-                    | -           | /api/v1/clusters                         | 200",
+            "http://localhost:4200 | same-site  | /api/v1/clusters                         | 200",
+            "http://localhost:4200 | cross-site | /api/v1/clusters                         | 200",
+            "http://evil.example  | cross-site  | /api/v1/clusters                         | 403"})
+    void browserRequestsFromAnotherSiteNeedAnAllowedOrigin(String origin, String site, String path, int expected) {
+        HttpRequest.Builder request = agent.request(path).GET();
+        if (origin != null) {
+            request.header("Origin", origin);
         }
+        if (site != null) {
+            request.header("Sec-Fetch-Site", site);
+        }
+        Reply reply = agent.send(request);
+        assertEquals(expected, reply.status(), reply.text());
+        if (expected == 403) {
+            assertTrue(reply.json().get("message").isTextual());
+            assertNull(reply.header("Access-Control-Allow-Origin"));
+        }
+    }
+
+    /** An unpaired UTF-16 surrogate has no UTF-8 form: it would be stored as "?", so it is refused by name. */
+    @ParameterizedTest
+    @CsvSource(delimiter = '|', value = {
+            "/api/v1/clusters | {\"name\":\"a\\ud800b\",\"bootstrapServers\":\"h:1\",\"securityProtocol\":\"PLAINTEXT\",\"color\":\"\"} | name",
+            "/api/v1/clusters | {\"name\":\"a\",\"bootstrapServers\":\"h:1\",\"securityProtocol\":\"PLAINTEXT\",\"color\":\"\",\"description\":\"\\udc00\"} | description",
+            "/api/v1/clusters/x/topics | {\"name\":\"t\",\"partitions\":1,\"replicationFactor\":1,\"configs\":{\"k\\ud800\":\"v\"}} | configs",
+            "/api/v1/clusters/x/topics | {\"name\":\"t\",\"partitions\":1,\"replicationFactor\":1,\"configs\":{\"k\":\"v\\ude00\\ud83d\"}} | configs.k",
+            "/api/v1/clusters/x/topics/t/messages | {\"value\":\"v\",\"headers\":[{\"key\":\"h\\udbff\",\"value\":null,\"encoding\":\"NULL\"}]} | headers[0].key"})
+    void loneSurrogatesAreRefusedNamingTheMember(String path, String body, String member) {
+        Reply reply = agent.post(path, body);
+        assertEquals(400, reply.status(), reply.text());
+        String message = reply.json().get("message").asText();
+        assertTrue(message.startsWith(member + " "), message);
+        assertTrue(message.contains("surrogate"), message);
+    }
+
+    @Test
+    void surrogatePairsAreKeptWhole() {
+        String escaped = "fish \\ud83d\\udc1f";
+        Reply created = agent.post("/api/v1/clusters", "{\"name\":\"" + escaped + "\",\"bootstrapServers\":\"h:1\","
+                + "\"securityProtocol\":\"PLAINTEXT\",\"color\":\"\"}");
+        assertEquals(201, created.status(), created.text());
+        String id = created.json().get("id").asText();
+        assertEquals("fish \uD83D\uDC1F", agent.get("/api/v1/clusters/" + id).json().get("name").asText());
+        agent.delete("/api/v1/clusters/" + id);
     }
 
     /** A cross-site "simple" POST (text/plain, form) must not act. */

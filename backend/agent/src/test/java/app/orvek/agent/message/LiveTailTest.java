@@ -17,6 +17,7 @@ import java.net.InetSocketAddress;
 import java.net.Socket;
 import java.nio.charset.StandardCharsets;
 import java.time.Duration;
+import java.util.ArrayList;
 import java.util.List;
 import java.util.Map;
 import java.util.Properties;
@@ -122,6 +123,42 @@ class LiveTailTest {
                 Map.of("Origin", "http://evil.example"))) {
             assertEquals(403, stream.status());
             assertNull(stream.header("Access-Control-Allow-Origin"));
+        }
+    }
+
+    /** Each stream holds a Kafka reader, two threads and a buffer: beyond the limit the answer is a JSON 429. */
+    @Test
+    void streamsBeyondTheLimitAreRefusedUntilOneEnds() throws Exception {
+        List<EventStream> open = new ArrayList<>();
+        try {
+            for (int i = 0; i < LiveTails.MAX_STREAMS; i++) {
+                EventStream stream = tail("");
+                open.add(stream);
+                assertEquals(200, stream.status(), "stream " + (i + 1));
+            }
+            try (EventStream refused = tail("")) {
+                assertEquals(429, refused.status());
+                assertTrue(refused.header("Content-Type").startsWith("application/json"));
+                String body = refused.await(line -> line.contains("\"message\""), WAIT);
+                assertTrue(body.contains("" + LiveTails.MAX_STREAMS), body);
+                assertEquals(TestAgent.DEV_ORIGIN, refused.header("Access-Control-Allow-Origin"));
+            }
+            open.remove(0).close();
+            long end = System.nanoTime() + WAIT.toNanos();
+            while (true) {
+                EventStream again = tail("");
+                if (again.status() == 200) {
+                    open.add(again);
+                    break;
+                }
+                again.close();
+                assertTrue(System.nanoTime() < end, "no stream could open after one ended");
+                Thread.sleep(200);
+            }
+        } finally {
+            for (EventStream stream : open) {
+                stream.close();
+            }
         }
     }
 

@@ -1,0 +1,52 @@
+package app.orvek.agent.http;
+
+import java.time.Duration;
+import org.eclipse.jetty.server.HttpConfiguration;
+import org.eclipse.jetty.server.HttpConnectionFactory;
+import org.eclipse.jetty.server.NetworkConnectionLimit;
+import org.eclipse.jetty.server.Server;
+import org.eclipse.jetty.server.ServerConnector;
+import org.eclipse.jetty.server.handler.MinimumDataRateHandler;
+import org.eclipse.jetty.util.thread.QueuedThreadPool;
+import org.eclipse.jetty.util.thread.ThreadPool;
+
+/**
+ * How long and how slowly a client may hold the agent. A request body is read on one of the server's
+ * threads, so clients that trickle bodies could otherwise take every thread and leave nobody, health
+ * included, answered: a body must keep coming at a minimum rate and never pause long, and the number
+ * of connections stays below the number of threads.
+ */
+final class ConnectionLimits {
+    /** The longest silence in either direction, between requests as within one (event streams send every 2 s). */
+    static final Duration IDLE_TIMEOUT = Duration.ofSeconds(10);
+    /** Loopback clients send bodies in one go; a body that comes more slowly than this is cut off (408). */
+    static final long MIN_BODY_BYTES_PER_SECOND = 1024;
+    /** Below the server's threads, so that every accepted connection can be served; more wait to be accepted. */
+    static final int MAX_CONNECTIONS = 200;
+    static final int MAX_THREADS = 250;
+
+    private ConnectionLimits() {
+    }
+
+    /** The server's threads; idle ones end after a minute. */
+    static ThreadPool threadPool() {
+        QueuedThreadPool threads = new QueuedThreadPool(MAX_THREADS, 8, (int) Duration.ofMinutes(1).toMillis());
+        threads.setName("JettyServerThreadPool");
+        return threads;
+    }
+
+    /** The agent's one connector, on {@code host} only. */
+    static ServerConnector connector(Server server, HttpConfiguration http, String host, int port) {
+        ServerConnector connector = new ServerConnector(server, new HttpConnectionFactory(http));
+        connector.setHost(host);
+        connector.setPort(port);
+        connector.setIdleTimeout(IDLE_TIMEOUT.toMillis());
+        server.addBean(new NetworkConnectionLimit(MAX_CONNECTIONS, connector));
+        return connector;
+    }
+
+    /** Applied to every request before anything reads its body; answers are not limited. */
+    static void limitBodyRate(Server server) {
+        server.insertHandler(new MinimumDataRateHandler(MIN_BODY_BYTES_PER_SECOND, 0));
+    }
+}
