@@ -74,7 +74,11 @@ describe('interface foundation', () => {
     const dead = `http://127.0.0.1:${await freePort()}`;
     const { page, context, problems } = await harness.openApp({
       backendUrl: dead,
-      route: 'dashboard',
+      route: 'clusters',
+    });
+    const apiCalls = [];
+    page.on('request', (request) => {
+      if (request.url().startsWith(`${dead}/api/`)) apiCalls.push(request.url());
     });
     await page.getByText(STARTING).waitFor();
     const card = page.getByRole('heading', { name: FAILED });
@@ -101,6 +105,9 @@ describe('interface foundation', () => {
       .waitFor();
     assert.equal(await page.getByRole('button', { name: 'Save anyway' }).count(), 1);
     await shot(page, 'connection-failed');
+    // The page behind the card never showed, so nothing of it asks the dead address (and later toasts).
+    assert.deepEqual(apiCalls, []);
+    assert.equal(await page.locator('app-toast-container [role="status"]').count(), 0);
 
     await field.fill(`  ${harness.agentOrigin}/ `);
     await page.getByRole('button', { name: 'Connect' }).click();
