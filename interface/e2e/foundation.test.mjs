@@ -194,6 +194,25 @@ describe('interface foundation', () => {
     assert.match(page.url(), /#\/connection$/);
     assert.equal(await page.locator('app-shell').count(), 0);
     await shot(page, 'connection');
+
+    // A storage that refuses the write is reported, and the button works again.
+    await page.evaluate(() => {
+      Storage.prototype.setItem = () => {
+        throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+      };
+    });
+    await page.getByRole('button', { name: 'Connect' }).click();
+    await page
+      .getByText(
+        "Couldn't save the address: The quota has been exceeded. The app's storage may be full or blocked.",
+      )
+      .waitFor();
+    assert.equal(await page.getByRole('button', { name: 'Connect' }).isEnabled(), true);
+    assert.match(page.url(), /#\/connection$/);
+    for (const theme of ['light', 'dark']) {
+      await page.evaluate((t) => document.documentElement.setAttribute('data-theme', t), theme);
+      await shot(page, `connection-storage-refused-${theme}`);
+    }
     await context.close();
   });
 
