@@ -9,6 +9,7 @@ libs="$state/libs"
 ssl="$state/ssl"
 pid_file="$state/broker.pid"
 log_file="$state/broker.log"
+out_file="$state/broker.out"
 
 # Test fixtures, not product secrets: the only place these values are defined.
 plaintext_port="${ORVEK_SANDBOX_PLAINTEXT_PORT:-9092}"
@@ -46,6 +47,57 @@ all_ports_open() {
   for port in "$plaintext_port" "$sasl_port" "$ssl_port" "$sasl_ssl_port" "$mtls_port"; do
     port_open "$port" || return 1
   done
+}
+
+# Open ports prove little: out of file handles, the broker keeps its listeners but answers nothing.
+# Prints the probe's verdict; bounded in case the JVM itself hangs.
+broker_answers() {
+  timeout 20 "$(java_bin)" -cp "$libs/*" "$root/scripts/sandbox/BrokerProbe.java" "127.0.0.1:$plaintext_port" 2>&1
+}
+
+# Faults after which the broker does not recover by waiting, in the words of its log.
+fatal_patterns=('Too many open files' 'Address already in use' 'No space left on device' 'OutOfMemoryError'
+  'Map failed' 'all log dirs')
+
+# The last line of its logs naming a fault the broker does not recover from by waiting.
+known_cause() {
+  local pattern line
+  for pattern in "${fatal_patterns[@]}"; do
+    line="$(grep -h -F -- "$pattern" "$log_file" "$out_file" 2>/dev/null | tail -n 1)"
+    if [ -n "$line" ]; then
+      echo "${line:0:400}"
+      return
+    fi
+  done
+}
+
+# The likeliest reason the broker is not serving: a known fault, else its last error.
+log_cause() {
+  local line
+  line="$(known_cause)"
+  [ -n "$line" ] || line="$(grep -h -E '^\[[^]]*\] (ERROR|FATAL) ' "$log_file" 2>/dev/null | tail -n 1)"
+  echo "${line:0:400}"
+}
+
+# Says why the broker is not serving, with a way out when it ran out of file handles.
+report_cause() {
+  local cause
+  cause="$(log_cause)"
+  if [ -z "$cause" ]; then
+    echo "local-kafka: its log names no cause; its last lines:" >&2
+    tail -n 20 "$log_file" "$out_file" >&2 2>/dev/null || true
+    return
+  fi
+  echo "local-kafka: cause from its log: $cause" >&2
+  if [[ "$cause" == *"Too many open files"* ]]; then
+    echo "local-kafka: the broker keeps a file open per partition (the README says how many fit);" \
+      "delete topics, or stop it and remove $state/data to start empty" >&2
+  fi
+}
+
+# The broker opens a file per partition segment: give it every handle the hard limit allows.
+raise_file_limit() {
+  ulimit -Sn "$(ulimit -Hn)" 2>/dev/null || echo "local-kafka: could not raise the open-file limit above $(ulimit -Sn)" >&2
 }
 
 resolve_jars() {
@@ -149,7 +201,10 @@ format_storage() {
 
 start() {
   if is_running; then
-    wait_ready
+    if ! wait_ready; then
+      echo "local-kafka: it runs (pid $(cat "$pid_file")) but does not serve; stop it and start again" >&2
+      exit 1
+    fi
     echo "local-kafka: already running (pid $(cat "$pid_file"))"
     return
   fi
@@ -159,23 +214,31 @@ start() {
   write_config
   format_storage
   : > "$log_file"
+  : > "$out_file"
+  raise_file_limit
   nohup "$(java_bin)" -Xms256m -Xmx768m -XX:+UseG1GC \
     -Dlog4j2.configurationFile="$root/scripts/sandbox/log4j2.properties" -Dkafka.logs.dir="$state" \
-    -cp "$libs/*" kafka.Kafka "$state/server.properties" >>"$state/broker.out" 2>&1 &
+    -cp "$libs/*" kafka.Kafka "$state/server.properties" >>"$out_file" 2>&1 &
   echo $! > "$pid_file"
-  wait_ready
+  if ! wait_ready; then
+    stop >/dev/null 2>&1 || true
+    exit 1
+  fi
   echo "local-kafka: running (pid $(cat "$pid_file")) on 127.0.0.1:$plaintext_port PLAINTEXT, :$sasl_port SASL_PLAINTEXT," \
     ":$ssl_port SSL, :$sasl_ssl_port SASL_SSL, :$mtls_port SSL with client certificates"
 }
 
+# Waits until every listener is open and the broker answers a metadata request; says why not otherwise.
 wait_ready() {
-  local deadline=$((SECONDS + 90))
-  until all_ports_open; do
-    if ! is_running || ((SECONDS >= deadline)); then
-      echo "local-kafka: the broker did not come up; last lines of its log:" >&2
-      tail -n 40 "$log_file" "$state/broker.out" >&2 2>/dev/null || true
-      stop >/dev/null 2>&1 || true
-      exit 1
+  local deadline=$((SECONDS + 90)) verdict=""
+  while :; do
+    if all_ports_open && verdict="$(broker_answers)"; then
+      return 0
+    fi
+    if ! is_running || [ -n "$(known_cause)" ] || ((SECONDS >= deadline)); then
+      echo "local-kafka: the broker did not come up${verdict:+ ($verdict)}" >&2
+      report_cause
+      return 1
     fi
     sleep 0.5
   done
@@ -199,13 +262,24 @@ stop() {
   echo "local-kafka: stopped"
 }
 
+# Running means answering: a broker that lost its files or died is reported with the cause from its log.
 status() {
-  if is_running && all_ports_open; then
-    echo "local-kafka: running (pid $(cat "$pid_file"))"
-  else
+  if ! [ -f "$pid_file" ]; then
     echo "local-kafka: not running"
     return 1
   fi
+  if ! is_running; then
+    echo "local-kafka: not running: the broker (pid $(cat "$pid_file")) has exited" >&2
+    report_cause
+    return 1
+  fi
+  local verdict
+  if ! verdict="$(broker_answers)"; then
+    echo "local-kafka: not serving: the broker (pid $(cat "$pid_file")) runs but gives $verdict" >&2
+    report_cause
+    return 1
+  fi
+  echo "local-kafka: running (pid $(cat "$pid_file")), $verdict"
 }
 
 case "${1:-}" in

@@ -33,6 +33,7 @@ suite() {
 }
 
 suite sandbox java -cp "build/sandbox/libs/*" scripts/sandbox/SandboxCheck.java build/sandbox/ssl
+suite sandbox-faults java -cp "build/sandbox/libs/*" scripts/sandbox/SandboxFaultsCheck.java scripts/local-kafka.sh build/sandbox/libs
 [ -f build/host/CTestTestfile.cmake ] && suite host ctest --test-dir build/host --output-on-failure
 [ -f backend/agent/pom.xml ] && suite agent mvn -B -q -f backend/agent/pom.xml verify
 [ -f tests/agent-faults/pom.xml ] && suite agent-faults mvn -B -q -f tests/agent-faults/pom.xml verify

@@ -326,6 +326,21 @@ describe('cluster pages', () => {
     );
     await shotBothThemes(page, 'cluster-form-edit');
 
+    // Another address would get the stored secrets dropped: the form says so and asks for them.
+    const notice = dialog.getByRole('note');
+    const password = dialog.getByLabel('Password', { exact: true });
+    assert.equal(await notice.count(), 0);
+    await dialog.getByLabel('Bootstrap servers').fill(`relay.invalid:${SASL.split(':')[1]}`);
+    assert.equal(
+      (await notice.innerText()).trim(),
+      'Saved secrets are dropped when the address or a store changes — type them again.',
+    );
+    assert.equal(await password.getAttribute('placeholder'), '');
+    await shotBothThemes(page, 'cluster-form-edit-secrets-dropped');
+    await dialog.getByLabel('Bootstrap servers').fill(SASL);
+    await notice.waitFor({ state: 'detached' });
+    assert.equal(await password.getAttribute('placeholder'), UNCHANGED);
+
     await dialog.getByLabel('Name', { exact: true }).fill('Scram (renamed)');
     await dialog.getByLabel('Description').fill('Kept secrets');
     await dialog.getByRole('button', { name: 'Save changes' }).click();
@@ -363,6 +378,38 @@ describe('cluster pages', () => {
     const { page, context } = await harness.openApp({ route: 'clusters' });
     const deletes = [];
     page.on('request', (request) => request.method() === 'DELETE' && deletes.push(request.url()));
+
+    // Hovered, the delete icon takes the danger colour in both themes, the others the text colour.
+    const colourOnHover = async (name) => {
+      const button = card(page, 'Doomed').getByRole('button', { name, exact: true });
+      await button.hover();
+      return button.evaluate((element) => getComputedStyle(element).color);
+    };
+    const tokenColour = (token) =>
+      page.evaluate((variable) => {
+        const probe = Object.assign(document.createElement('span'), {
+          style: `color: var(${variable})`,
+        });
+        document.body.append(probe);
+        const colour = getComputedStyle(probe).color;
+        probe.remove();
+        return colour;
+      }, token);
+    for (const theme of ['light', 'dark']) {
+      await page.evaluate((t) => document.documentElement.setAttribute('data-theme', t), theme);
+      assert.deepEqual(
+        [await colourOnHover('Delete'), await colourOnHover('Edit')],
+        [await tokenColour('--danger'), await tokenColour('--text')],
+        theme,
+      );
+      if (theme === 'dark') {
+        await card(page, 'Doomed').getByRole('button', { name: 'Delete' }).hover();
+        await shot(page, 'cluster-card-delete-hover-dark');
+      }
+    }
+    await page.evaluate(() => document.documentElement.removeAttribute('data-theme'));
+    await card(page, 'Doomed').getByRole('button', { name: 'Delete' }).hover();
+    await shot(page, 'cluster-card-delete-hover-light');
 
     await card(page, 'Doomed').getByRole('button', { name: 'Delete' }).click();
     const confirm = page.getByRole('dialog');

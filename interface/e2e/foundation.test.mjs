@@ -74,7 +74,11 @@ describe('interface foundation', () => {
     const dead = `http://127.0.0.1:${await freePort()}`;
     const { page, context, problems } = await harness.openApp({
       backendUrl: dead,
-      route: 'dashboard',
+      route: 'clusters',
+    });
+    const apiCalls = [];
+    page.on('request', (request) => {
+      if (request.url().startsWith(`${dead}/api/`)) apiCalls.push(request.url());
     });
     await page.getByText(STARTING).waitFor();
     const card = page.getByRole('heading', { name: FAILED });
@@ -101,6 +105,9 @@ describe('interface foundation', () => {
       .waitFor();
     assert.equal(await page.getByRole('button', { name: 'Save anyway' }).count(), 1);
     await shot(page, 'connection-failed');
+    // The page behind the card never showed, so nothing of it asks the dead address (and later toasts).
+    assert.deepEqual(apiCalls, []);
+    assert.equal(await page.locator('app-toast-container [role="status"]').count(), 0);
 
     await field.fill(`  ${harness.agentOrigin}/ `);
     await page.getByRole('button', { name: 'Connect' }).click();
@@ -187,6 +194,25 @@ describe('interface foundation', () => {
     assert.match(page.url(), /#\/connection$/);
     assert.equal(await page.locator('app-shell').count(), 0);
     await shot(page, 'connection');
+
+    // A storage that refuses the write is reported, and the button works again.
+    await page.evaluate(() => {
+      Storage.prototype.setItem = () => {
+        throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+      };
+    });
+    await page.getByRole('button', { name: 'Connect' }).click();
+    await page
+      .getByText(
+        "Couldn't save the address: The quota has been exceeded. The app's storage may be full or blocked.",
+      )
+      .waitFor();
+    assert.equal(await page.getByRole('button', { name: 'Connect' }).isEnabled(), true);
+    assert.match(page.url(), /#\/connection$/);
+    for (const theme of ['light', 'dark']) {
+      await page.evaluate((t) => document.documentElement.setAttribute('data-theme', t), theme);
+      await shot(page, `connection-storage-refused-${theme}`);
+    }
     await context.close();
   });
 

@@ -155,6 +155,42 @@ describe('message pages', () => {
     await context.close();
   });
 
+  it('scrolls a long preview to its last line inside its capped frame', async () => {
+    const topic = await newTopic();
+    const { page, context } = await harness.openApp({
+      route: producerRoute(topic),
+      viewport: { width: 1280, height: 900 },
+    });
+    await page.getByRole('heading', { name: `Produce to ${topic}` }).waitFor();
+    const long = Object.fromEntries(Array.from({ length: 40 }, (_, i) => [`field${i}`, i]));
+    await page.getByLabel('Value', { exact: true }).fill(JSON.stringify(long));
+    await page.getByRole('button', { name: 'Prettify JSON' }).click();
+    const viewer = page.locator('app-message-producer app-json-viewer');
+    await viewer.locator('.cm-line').first().waitFor();
+
+    // The wheel over the preview scrolls the code view, not the page around it.
+    await viewer.hover();
+    await page.mouse.wheel(0, 3_000);
+    const lastLine = viewer.locator('.cm-line', { hasText: '"field39": 39' });
+    await lastLine.waitFor();
+    await eventually(
+      () =>
+        lastLine.evaluate((line) => {
+          const frame = line.closest('app-json-viewer > div').getBoundingClientRect();
+          const box = line.getBoundingClientRect();
+          return box.top >= frame.top && box.bottom <= frame.bottom && box.bottom <= innerHeight;
+        }),
+      true,
+    );
+    const frameHeight = await viewer.evaluate((host) => host.getBoundingClientRect().height);
+    assert.ok(frameHeight <= 384, `the frame stays capped: ${frameHeight}px`);
+    await shot(page, 'producer-long-preview-light');
+    await page.evaluate(() => document.documentElement.setAttribute('data-theme', 'dark'));
+    await settled(page);
+    await shot(page, 'producer-long-preview-dark');
+    await context.close();
+  });
+
   it('browses from EARLIEST, an OFFSET and a TIMESTAMP', async () => {
     const topic = await newTopic(2);
     for (let i = 0; i < 4; i++) await api.produce(clusterId, topic, stringRecord(`early-${i}`));
@@ -345,13 +381,38 @@ describe('message pages', () => {
     await context.close();
   });
 
-  it('marks a value the agent sent only in part', async () => {
+  it('marks a key and a value the agent sent only in part', async () => {
     const topic = await newTopic();
     const value = JSON.stringify(Array.from({ length: 10_000 }, (_, i) => `entry-${i}`));
+    const longKey = 'k'.repeat(5_000);
     await api.produce(clusterId, topic, stringRecord(value));
+    await api.produce(
+      clusterId,
+      topic,
+      stringRecord('short', { key: longKey, keyEncoding: 'STRING' }),
+    );
     const { page, context } = await harness.openApp({ route: browserRoute(topic) });
     const detail = page.locator('app-message-detail');
-    await detail.getByText('partial').waitFor();
+    const marks = (section) =>
+      detail.locator('p.eyebrow', { hasText: section }).getByText('partial', { exact: true });
+
+    // The newest record first: its key was cut at 4 KiB, its value came whole.
+    await detail.getByText('Key · STRING').waitFor();
+    await marks('Key').waitFor();
+    assert.equal(await marks('Value').count(), 0);
+    const shownKey = await detail.locator('section').first().locator('.mono').innerText();
+    assert.ok(
+      shownKey.trim().length < longKey.length,
+      `${shownKey.trim().length} characters shown`,
+    );
+    await shot(page, 'browser-partial-key-light');
+    await page.evaluate(() => document.documentElement.setAttribute('data-theme', 'dark'));
+    await shot(page, 'browser-partial-key-dark');
+    await page.evaluate(() => document.documentElement.removeAttribute('data-theme'));
+
+    await page.locator('app-message-list button').nth(1).click();
+    await marks('Value').waitFor();
+    assert.equal(await marks('Key').count(), 0);
     assert.match(await detail.innerText(), new RegExp(`${value.length.toLocaleString('en-US')} B`));
     const [download] = await Promise.all([
       page.waitForEvent('download'),

@@ -80,6 +80,30 @@ describe('topic pages', () => {
       .waitFor();
 
     await dialog.getByLabel('Name').fill(name);
+    // An unusual count asks first; going back sends nothing and keeps the form. Should a
+    // creation slip through all the same, it stops here instead of loading the shared broker.
+    const posts = [];
+    const guard = (route) =>
+      route.request().method() === 'POST' ? route.abort() : route.fallback();
+    await page.route('**/topics', guard);
+    page.on('request', (request) => request.method() === 'POST' && posts.push(request.url()));
+    await dialog.getByLabel('Partitions').fill('10000');
+    await dialog.getByRole('button', { name: 'Create topic' }).click();
+    const question = page.locator('app-confirm-dialog');
+    await question
+      .getByRole('heading', { name: 'Create a topic with 10,000 partitions?' })
+      .waitFor();
+    assert.match(
+      await question.innerText(),
+      /10,000 partitions is unusual — each costs file handles and memory on every broker\./,
+    );
+    await shotBoth(page, 'topic-form-unusual-partitions');
+    await question.getByRole('button', { name: 'Go back' }).click();
+    await question.waitFor({ state: 'detached' });
+    assert.deepEqual(posts, []);
+    assert.equal(await dialog.getByLabel('Partitions').inputValue(), '10000');
+    await page.unroute('**/topics', guard);
+
     await dialog.getByLabel('Partitions').fill('3');
     await dialog.getByRole('button', { name: 'Add' }).click();
     await dialog.getByPlaceholder('config.key').fill('retention.ms');

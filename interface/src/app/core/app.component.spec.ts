@@ -1,8 +1,25 @@
-import { computed, signal } from '@angular/core';
+import { Component, computed, signal } from '@angular/core';
 import { TestBed } from '@angular/core/testing';
 import { Router, provideRouter } from '@angular/router';
 import { AgentService, AgentState } from './agent.service';
 import { AppComponent } from './app.component';
+
+/** Counts how often a routed page was created: a page created behind the card starts its loads. */
+const created: string[] = [];
+
+@Component({ template: 'the cluster list' })
+class ListPageStub {
+  constructor() {
+    created.push('list');
+  }
+}
+
+@Component({ template: 'the connection page' })
+class ConnectionPageStub {
+  constructor() {
+    created.push('connection');
+  }
+}
 
 describe('AppComponent', () => {
   function render() {
@@ -16,7 +33,13 @@ describe('AppComponent', () => {
       dismiss: vi.fn(() => dismissed.set(true)),
     };
     TestBed.configureTestingModule({
-      providers: [provideRouter([]), { provide: AgentService, useValue: agent }],
+      providers: [
+        provideRouter([
+          { path: 'connection', component: ConnectionPageStub },
+          { path: '**', component: ListPageStub },
+        ]),
+        { provide: AgentService, useValue: agent },
+      ],
     });
     localStorage.setItem('orvek.backendUrl', 'http://127.0.0.1:9555');
     const fixture = TestBed.createComponent(AppComponent);
@@ -27,10 +50,13 @@ describe('AppComponent', () => {
     };
     const button = (label: string) =>
       [...element.querySelectorAll('button')].find((b) => b.textContent!.trim() === label)!;
-    return { state, agent, shown, button };
+    return { state, agent, fixture, shown, button };
   }
 
-  afterEach(() => localStorage.clear());
+  afterEach(() => {
+    localStorage.clear();
+    created.length = 0;
+  });
 
   it('shows the starting screen while waiting, with the toast stack', () => {
     const { shown } = render();
@@ -46,18 +72,21 @@ describe('AppComponent', () => {
     expect(shown().textContent).not.toContain('Starting the local agent…');
   });
 
-  it('names the probed address on the failure card and offers both ways out', () => {
-    const { state, agent, shown, button } = render();
-    const navigate = vi.spyOn(TestBed.inject(Router), 'navigateByUrl');
+  it('names the probed address on the failure card and offers both ways out', async () => {
+    const { state, agent, fixture, shown, button } = render();
+    await TestBed.inject(Router).navigateByUrl('/clusters');
     state.set('unavailable');
     expect(shown().textContent).toContain('Nothing is answering at http://127.0.0.1:9555.');
 
     button('Try again').click();
     expect(agent.retry).toHaveBeenCalledTimes(1);
 
+    // The page behind the card must not appear on the way: its loads would outlive it.
     button('Change address').click();
+    shown();
+    await fixture.whenStable();
     expect(agent.dismiss).toHaveBeenCalledTimes(1);
-    expect(navigate).toHaveBeenCalledWith('/connection');
-    expect(shown().querySelector('router-outlet')).not.toBeNull();
+    expect(shown().textContent).toContain('the connection page');
+    expect(created).toEqual(['connection']);
   });
 });

@@ -40,8 +40,15 @@ export class AppComponent {
   protected readonly agent = inject(AgentService);
   protected readonly backend = inject(BackendService);
 
-  changeAddress(): void {
-    this.agent.dismiss();
-    void this.router.navigateByUrl('/connection');
+  /**
+   * Navigates first: dismissing first would show the page behind the card for a moment, and the
+   * loads it starts would outlive it and end in a stray notification.
+   */
+  async changeAddress(): Promise<void> {
+    try {
+      await this.router.navigateByUrl('/connection');
+    } finally {
+      this.agent.dismiss();
+    }
   }
 }

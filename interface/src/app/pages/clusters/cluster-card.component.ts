@@ -40,7 +40,7 @@ import { Cluster } from './cluster.models';
       <span class="flex-1"></span>
       <button
         type="button"
-        [class]="iconButton"
+        [class]="iconButton + ' hover:text-text'"
         title="Test connection"
         aria-label="Test connection"
         (click)="$event.stopPropagation(); test.emit()"
@@ -53,7 +53,7 @@ import { Cluster } from './cluster.models';
       </button>
       <button
         type="button"
-        [class]="iconButton"
+        [class]="iconButton + ' hover:text-text'"
         title="Edit"
         aria-label="Edit"
         (click)="$event.stopPropagation(); edit.emit()"
@@ -81,6 +81,7 @@ export class ClusterCardComponent {
   readonly edit = output();
   readonly remove = output();
 
+  /** Without a hover colour: two in one class list would leave the winner to the style sheet's order. */
   protected readonly iconButton =
-    'flex h-7 w-7 cursor-pointer items-center justify-center rounded text-muted hover:bg-surface-3 hover:text-text';
+    'flex h-7 w-7 cursor-pointer items-center justify-center rounded text-muted hover:bg-surface-3';
 }

@@ -277,6 +277,50 @@ describe('ClusterFormDialogComponent', () => {
     expect(TestBed.inject(ToastService).toasts()[0].title).toBe('Cluster updated');
   });
 
+  it('says stored secrets go once the address or a store changes, and asks for them again', () => {
+    open(
+      aCluster({
+        bootstrapServers: 'b1:9093',
+        securityProtocol: 'SASL_SSL',
+        saslMechanism: 'SCRAM_SHA_256',
+        sslTruststoreLocation: '/trust.p12',
+        hasSaslCredentials: true,
+        hasSslTruststorePassword: true,
+      }),
+    );
+    const notice = () => page().querySelector('[role="note"]')?.textContent!.trim() ?? null;
+    const placeholders = () =>
+      ['cf-sasl-password', 'cf-truststore-password'].map((id) => input(id).placeholder);
+    const type = (id: string, value: string) => {
+      input(id).value = value;
+      input(id).dispatchEvent(new Event('input'));
+      render();
+    };
+    expect(notice()).toBeNull();
+    expect(placeholders()).toEqual(['•••••• (unchanged)', '•••••• (unchanged)']);
+
+    type('cf-bootstrap', 'relay.example:9093');
+    expect(notice()).toBe(
+      'Saved secrets are dropped when the address or a store changes — type them again.',
+    );
+    expect(placeholders()).toEqual(['', '']);
+    type('cf-sasl-password', 'typed again');
+    expect(dialog.buildRequest().saslPassword).toBe('typed again');
+
+    type('cf-bootstrap', 'b1:9093');
+    expect(notice()).toBeNull();
+    type('cf-truststore', '/elsewhere.p12');
+    expect(notice()).not.toBeNull();
+    expect(placeholders()).toEqual(['', '']);
+  });
+
+  it('says nothing about secrets when the registration holds none', () => {
+    open(aCluster({ bootstrapServers: 'b1:9092' }));
+    dialog.form.patchValue({ bootstrapServers: 'b2:9092' });
+    render();
+    expect(page().querySelector('[role="note"]')).toBeNull();
+  });
+
   it('opens a SASL cluster without a mechanism on PLAIN, and add mode shows no placeholders', () => {
     open(aCluster({ securityProtocol: 'SASL_PLAINTEXT', saslMechanism: null }));
     expect(dialog.form.controls.saslMechanism.value).toBe('PLAIN');

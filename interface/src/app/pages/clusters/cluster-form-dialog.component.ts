@@ -2,7 +2,7 @@ import { DIALOG_DATA, Dialog, DialogRef } from '@angular/cdk/dialog';
 import { ChangeDetectionStrategy, Component, computed, inject, signal } from '@angular/core';
 import { toSignal } from '@angular/core/rxjs-interop';
 import { ReactiveFormsModule } from '@angular/forms';
-import { Observable } from 'rxjs';
+import { Observable, map } from 'rxjs';
 import { agentMessage } from '../../core/agent-message';
 import { ToastService } from '../../core/toast.service';
 import { DialogCloseButtonComponent } from '../../shared/dialog-close-button.component';
@@ -10,7 +10,14 @@ import { IconComponent } from '../../shared/icon.component';
 import { SpinnerComponent } from '../../shared/spinner.component';
 import { ClusterSaslFieldsComponent } from './cluster-sasl-fields.component';
 import { ClusterSslFieldsComponent } from './cluster-ssl-fields.component';
-import { buildClusterRequest, createClusterForm, securitySections, swatches } from './cluster-form';
+import {
+  buildClusterRequest,
+  createClusterForm,
+  dropsStoredSecrets,
+  holdsSecrets,
+  securitySections,
+  swatches,
+} from './cluster-form';
 import { Cluster, ClusterRequest, ConnectionTestResult, protocols } from './cluster.models';
 import { ClusterService } from './cluster.service';
 import { ConnectionTestPanelComponent } from './connection-test-panel.component';
@@ -58,8 +65,21 @@ export class ClusterFormDialogComponent {
   private readonly cluster = this.data?.cluster;
   readonly editing = this.cluster !== undefined;
   readonly form = createClusterForm(this.cluster);
-  /** Placeholder of the secret inputs: in an edit, a blank secret keeps the stored one. */
-  protected readonly secretPlaceholder = this.editing ? '•••••• (unchanged)' : '';
+  private readonly typed = toSignal(this.form.valueChanges.pipe(map(() => this.buildRequest())), {
+    initialValue: this.buildRequest(),
+  });
+  /** This edit moves the registration elsewhere, so the agent will drop its stored secrets. */
+  readonly secretsDropped = computed(
+    () => this.cluster !== undefined && dropsStoredSecrets(this.cluster, this.typed()),
+  );
+  /** Said only when there is something to lose. */
+  readonly showSecretsDropped = computed(
+    () => this.secretsDropped() && this.cluster !== undefined && holdsSecrets(this.cluster),
+  );
+  /** Placeholder of the secret inputs: in an edit that keeps the destination, a blank secret keeps the stored one. */
+  protected readonly secretPlaceholder = computed(() =>
+    this.editing && !this.secretsDropped() ? '•••••• (unchanged)' : '',
+  );
 
   private readonly protocol = toSignal(this.form.controls.securityProtocol.valueChanges, {
     initialValue: this.form.controls.securityProtocol.value,

@@ -97,6 +97,31 @@ export function buildClusterRequest(form: ClusterFormValue): ClusterRequest {
   };
 }
 
+/**
+ * Whether saving `request` over `stored` makes the agent drop the stored secrets: it drops them
+ * whenever the address, the token endpoint or a store location changes, so that no secret goes to
+ * a destination it was not typed for. Compared as sent: a section that no longer applies is null.
+ */
+export function dropsStoredSecrets(stored: Cluster, request: ClusterRequest): boolean {
+  return (
+    request.bootstrapServers !== stored.bootstrapServers ||
+    request.oauthTokenEndpoint !== (stored.oauthTokenEndpoint ?? null) ||
+    request.sslTruststoreLocation !== (stored.sslTruststoreLocation ?? null) ||
+    request.sslKeystoreLocation !== (stored.sslKeystoreLocation ?? null)
+  );
+}
+
+/** The registration holds at least one secret. */
+export function holdsSecrets(cluster: Cluster): boolean {
+  return (
+    cluster.hasSaslCredentials ||
+    cluster.hasOauthCredentials ||
+    cluster.hasSslKeystore ||
+    cluster.hasSslTruststorePassword ||
+    cluster.hasSslKeyPassword
+  );
+}
+
 function trimmedOrNull(value: string): string | null {
   const trimmed = value.trim();
   return trimmed === '' ? null : trimmed;

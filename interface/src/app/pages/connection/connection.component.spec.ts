@@ -38,6 +38,7 @@ describe('ConnectionComponent', () => {
 
   afterEach(() => {
     vi.unstubAllGlobals();
+    vi.restoreAllMocks();
     localStorage.clear();
   });
 
@@ -106,6 +107,29 @@ describe('ConnectionComponent', () => {
     expect(agent.retry).toHaveBeenCalledTimes(1);
     expect(router.navigateByUrl).toHaveBeenCalledWith('/clusters');
   });
+
+  it.each([
+    ['Connect', (page: ConnectionComponent) => page.connect(submit())],
+    ['Save anyway', (page: ConnectionComponent) => page.saveAnyway()],
+  ])(
+    'reports a storage that refuses the write on "%s" and lets the user try again',
+    async (_case, act) => {
+      vi.spyOn(Storage.prototype, 'setItem').mockImplementation(() => {
+        throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+      });
+      const { page, text, backend } = open();
+      page.url.setValue('http://127.0.0.1:7000');
+      await act(page);
+      expect(page.checking()).toBe(false);
+      expect(text()).toContain(
+        "Couldn't save the address: The quota has been exceeded. The app's storage may be full or blocked.",
+      );
+      expect(text()).toContain('Connect');
+      expect(backend.origin()).toBe('http://127.0.0.1:8090');
+      expect(agent.retry).not.toHaveBeenCalled();
+      expect(router.navigateByUrl).not.toHaveBeenCalled();
+    },
+  );
 
   it('still validates on "Save anyway"', async () => {
     const { page, backend } = open();

@@ -69,8 +69,20 @@ export class ConnectionComponent {
     return null;
   }
 
+  /** Goes on only once the address is stored; a refused write is reported and the form freed. */
   save(address: string): void {
-    this.backend.set(address);
+    try {
+      this.backend.set(address);
+    } catch (error) {
+      // A refused write is a DOMException, which is not an Error everywhere.
+      const message = (error as { message?: unknown } | null)?.message;
+      const reason = (typeof message === 'string' ? message : String(error)).replace(/\.$/, '');
+      this.checking.set(false);
+      this.error.set(
+        `Couldn't save the address: ${reason}. The app's storage may be full or blocked.`,
+      );
+      return;
+    }
     this.agentStatus.retry();
     void this.router.navigateByUrl(this.redirect() || '/clusters');
   }

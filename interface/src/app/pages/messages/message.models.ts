@@ -11,6 +11,8 @@ export interface MessageRecord {
   valueEncoding: string;
   headers: MessageHeader[];
   serializedValueSize: number;
+  /** Set by the agent when it sent only the start of a large key. */
+  keyTruncated?: boolean;
   /** Set by the agent when it sent only the start of a large value. */
   valueTruncated?: boolean;
 }

@@ -1,3 +1,5 @@
+import { ConfirmDialogData } from '../../shared/confirm-dialog.component';
+import { ConfirmService } from '../../shared/confirm.service';
 import { AddPartitionsDialogComponent } from './add-partitions-dialog.component';
 import { TEST_API, openDialog } from './dialog-test-kit';
 
@@ -5,7 +7,8 @@ const URL = `${TEST_API}/clusters/c-1/topics/orders/partitions`;
 const TOO_FEW = 'Must be greater than the current count (3).';
 
 describe('AddPartitionsDialogComponent', () => {
-  function open() {
+  function open(answer = true) {
+    const confirm = vi.fn(async (_question: ConfirmDialogData) => answer);
     const kit = openDialog(
       AddPartitionsDialogComponent,
       {
@@ -14,9 +17,10 @@ describe('AddPartitionsDialogComponent', () => {
         current: 3,
       },
       { close: vi.fn() },
+      [{ provide: ConfirmService, useValue: { confirm } }],
     );
     const field = kit.element.querySelector<HTMLInputElement>('#partition-count')!;
-    return { ...kit, field };
+    return { ...kit, field, confirm };
   }
 
   it('starts one above the current count', () => {
@@ -36,6 +40,24 @@ describe('AddPartitionsDialogComponent', () => {
     expect(element.textContent).toContain(TOO_FEW);
     http.expectNone(URL);
     expect(ref.close).not.toHaveBeenCalled();
+  });
+
+  it.each([
+    ['sends 1,000 once confirmed', true, [1000]],
+    ['sends nothing when 1,000 is not confirmed', false, []],
+  ])('asks before an unusual total: %s', async (_case, answer, sent) => {
+    const { field, type, click, http, fixture, confirm } = open(answer);
+    type(field, '1000');
+    click('Add partitions');
+    await fixture.whenStable();
+    expect(confirm).toHaveBeenCalledWith(
+      expect.objectContaining({
+        title: 'Raise orders to 1,000 partitions?',
+        message:
+          '1,000 partitions is unusual — each costs file handles and memory on every broker.',
+      }),
+    );
+    expect(http.match(URL).map((req) => req.request.body.totalCount)).toEqual(sent);
   });
 
   it('sends the new total, notifies and closes with true', () => {

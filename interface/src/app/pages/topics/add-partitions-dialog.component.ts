@@ -2,9 +2,11 @@ import { DIALOG_DATA, DialogRef } from '@angular/cdk/dialog';
 import { ChangeDetectionStrategy, Component, inject, signal } from '@angular/core';
 import { FormControl, ReactiveFormsModule, Validators } from '@angular/forms';
 import { ToastService } from '../../core/toast.service';
+import { ConfirmService } from '../../shared/confirm.service';
 import { DialogCloseButtonComponent } from '../../shared/dialog-close-button.component';
 import { SpinnerComponent } from '../../shared/spinner.component';
 import { agentMessage } from './agent-message';
+import { askAboutPartitionCount } from './partition-count';
 import { TopicService } from './topic.service';
 
 export interface AddPartitionsDialogData {
@@ -26,6 +28,7 @@ export class AddPartitionsDialogComponent {
   protected readonly ref = inject<DialogRef<boolean>>(DialogRef);
   private readonly topics = inject(TopicService);
   private readonly toasts = inject(ToastService);
+  private readonly confirmation = inject(ConfirmService);
 
   protected readonly count = new FormControl<number | null>(this.data.current + 1, [
     Validators.required,
@@ -34,7 +37,8 @@ export class AddPartitionsDialogComponent {
   protected readonly saving = signal(false);
   protected readonly formError = signal<string | null>(null);
 
-  submit(): void {
+  /** Sends at once, unless the new count is unusual and the user backs out of it. */
+  async submit(): Promise<void> {
     if (this.saving()) return;
     const count = this.count.value;
     if (this.count.invalid || count === null) {
@@ -42,6 +46,14 @@ export class AddPartitionsDialogComponent {
       this.formError.set(`Must be greater than the current count (${this.data.current}).`);
       return;
     }
+    const asked = askAboutPartitionCount(
+      this.confirmation,
+      count,
+      (shown) => `Raise ${this.data.topicName} to ${shown} partitions?`,
+      'Add partitions',
+    );
+    // The answer comes later: a save may have started meanwhile.
+    if (asked !== null && (!(await asked) || this.saving())) return;
     this.saving.set(true);
     this.formError.set(null);
     this.topics.addPartitions(this.data.clusterId, this.data.topicName, count).subscribe({

@@ -1,7 +1,7 @@
 import { DIALOG_DATA, DialogRef } from '@angular/cdk/dialog';
 import { provideHttpClient } from '@angular/common/http';
 import { HttpTestingController, provideHttpClientTesting } from '@angular/common/http/testing';
-import { Type } from '@angular/core';
+import { Provider, Type } from '@angular/core';
 import { TestBed } from '@angular/core/testing';
 import { BackendService } from '../../core/backend.service';
 import { ToastService } from '../../core/toast.service';
@@ -10,12 +10,13 @@ export const TEST_API = 'http://agent.test/api/v1';
 
 /**
  * Opens a dialog view with its data, the caller's recording reference (`{ close: vi.fn() }`) and
- * the real client over a test backend.
+ * the real client over a test backend; `providers` add fakes of further services.
  */
 export function openDialog<T, R extends { close: unknown }>(
   component: Type<T>,
   data: unknown,
   ref: R,
+  providers: Provider[] = [],
 ) {
   TestBed.configureTestingModule({
     providers: [
@@ -24,6 +25,7 @@ export function openDialog<T, R extends { close: unknown }>(
       { provide: BackendService, useValue: { apiBase: () => TEST_API } },
       { provide: DIALOG_DATA, useValue: data },
       { provide: DialogRef, useValue: ref },
+      ...providers,
     ],
   });
   const fixture = TestBed.createComponent(component);

@@ -1,3 +1,5 @@
+import { ConfirmDialogData } from '../../shared/confirm-dialog.component';
+import { ConfirmService } from '../../shared/confirm.service';
 import { TEST_API, openDialog } from './dialog-test-kit';
 import { TopicFormDialogComponent } from './topic-form-dialog.component';
 
@@ -5,13 +7,16 @@ const URL = `${TEST_API}/clusters/c-1/topics`;
 const NAME_RULE = "Required — letters, digits, '.', '_' and '-' only (max 249 chars).";
 
 describe('TopicFormDialogComponent', () => {
-  function open() {
-    const kit = openDialog(TopicFormDialogComponent, { clusterId: 'c-1' }, { close: vi.fn() });
+  function open(answer = true) {
+    const confirm = vi.fn(async (_question: ConfirmDialogData) => answer);
+    const kit = openDialog(TopicFormDialogComponent, { clusterId: 'c-1' }, { close: vi.fn() }, [
+      { provide: ConfirmService, useValue: { confirm } },
+    ]);
     const byId = (id: string) => kit.element.querySelector<HTMLInputElement>(`#${id}`)!;
     const configInputs = (label: string) => [
       ...kit.element.querySelectorAll<HTMLInputElement>(`input[aria-label="${label}"]`),
     ];
-    return { ...kit, byId, configInputs };
+    return { ...kit, byId, configInputs, confirm };
   }
 
   it.each([
@@ -77,6 +82,33 @@ describe('TopicFormDialogComponent', () => {
       detail: 'orders.events',
     });
     expect(ref.close).toHaveBeenCalledWith({ name: 'orders.events' });
+  });
+
+  it.each([
+    ['999 partitions without asking', '999', true, null],
+    [
+      '1,000 partitions once confirmed',
+      '1000',
+      true,
+      '1,000 partitions is unusual — each costs file handles and memory on every broker.',
+    ],
+    [
+      'nothing when 10,000 partitions are not confirmed',
+      '10000',
+      false,
+      '10,000 partitions is unusual — each costs file handles and memory on every broker.',
+    ],
+  ])('creates %s', async (_case, partitions, answer, asked) => {
+    const { byId, type, click, http, fixture, confirm } = open(answer);
+    type(byId('topic-name'), 'wide');
+    type(byId('topic-partitions'), partitions);
+    click('Create topic');
+    await fixture.whenStable();
+    expect(confirm.mock.calls.map(([data]) => data.message)).toEqual(asked ? [asked] : []);
+    const sent = http.match(URL);
+    expect(sent.map((req) => req.request.body.partitions)).toEqual(
+      answer ? [Number(partitions)] : [],
+    );
   });
 
   it('removes a config row', () => {

@@ -3,11 +3,13 @@ import { HttpErrorResponse } from '@angular/common/http';
 import { ChangeDetectionStrategy, Component, inject, signal } from '@angular/core';
 import { FormArray, FormControl, FormGroup, ReactiveFormsModule, Validators } from '@angular/forms';
 import { ToastService } from '../../core/toast.service';
+import { ConfirmService } from '../../shared/confirm.service';
 import { DialogCloseButtonComponent } from '../../shared/dialog-close-button.component';
 import { IconComponent } from '../../shared/icon.component';
 import { nameValidators } from '../../shared/name-rule';
 import { SpinnerComponent } from '../../shared/spinner.component';
 import { agentMessage } from './agent-message';
+import { askAboutPartitionCount } from './partition-count';
 import { TopicRef } from './topic.models';
 import { TopicService } from './topic.service';
 
@@ -29,6 +31,7 @@ export class TopicFormDialogComponent {
   protected readonly ref = inject<DialogRef<TopicRef>>(DialogRef);
   private readonly topics = inject(TopicService);
   private readonly toasts = inject(ToastService);
+  private readonly confirmation = inject(ConfirmService);
 
   protected readonly form = new FormGroup({
     name: new FormControl('', { nonNullable: true, validators: nameValidators }),
@@ -52,15 +55,24 @@ export class TopicFormDialogComponent {
     this.form.controls.configs.removeAt(index);
   }
 
-  save(): void {
+  /** Sends at once, unless the partition count is unusual and the user backs out of it. */
+  async save(): Promise<void> {
     if (this.form.invalid) {
       this.form.markAllAsTouched();
       return;
     }
     if (this.saving()) return;
+    const { name, partitions, replicationFactor, configs } = this.form.getRawValue();
+    const asked = askAboutPartitionCount(
+      this.confirmation,
+      partitions!,
+      (count) => `Create a topic with ${count} partitions?`,
+      'Create topic',
+    );
+    // The answer comes later: a save may have started meanwhile.
+    if (asked !== null && (!(await asked) || this.saving())) return;
     this.saving.set(true);
     this.formError.set(null);
-    const { name, partitions, replicationFactor, configs } = this.form.getRawValue();
     this.topics
       .create(this.data.clusterId, {
         name: name.trim(),

@@ -4,6 +4,7 @@ import { EmptyStateComponent } from '../../../shared/empty-state.component';
 import { IconComponent } from '../../../shared/icon.component';
 import { JsonViewerComponent } from '../json-viewer/json-viewer.component';
 import { MessageRecord } from '../message.models';
+import { PartialBadgeComponent } from './partial-badge.component';
 
 const ICON_BUTTON =
   'flex h-7 w-7 cursor-pointer items-center justify-center rounded text-muted hover:bg-surface-2 hover:text-text';
@@ -12,7 +13,14 @@ const ICON_BUTTON =
 @Component({
   selector: 'app-message-detail',
   changeDetection: ChangeDetectionStrategy.OnPush,
-  imports: [DatePipe, DecimalPipe, EmptyStateComponent, IconComponent, JsonViewerComponent],
+  imports: [
+    DatePipe,
+    DecimalPipe,
+    EmptyStateComponent,
+    IconComponent,
+    JsonViewerComponent,
+    PartialBadgeComponent,
+  ],
   template: `
     @if (record(); as record) {
       <div class="flex shrink-0 items-center justify-between gap-3 border-b px-3 py-1.5">
@@ -52,6 +60,9 @@ const ICON_BUTTON =
           <section>
             <p class="eyebrow mb-1.5">
               Key <span class="text-faint">· {{ record.keyEncoding }}</span>
+              @if (record.keyTruncated) {
+                <app-partial-badge detail="The agent sent only the first 4 KiB of this key." />
+              }
             </p>
             <div
               class="mono min-h-[2.25rem] rounded border bg-bg-elev px-3 py-2 text-[12px] break-all text-text"
@@ -77,11 +88,9 @@ const ICON_BUTTON =
           <p class="eyebrow mb-1.5">
             Value <span class="text-faint">· {{ record.valueEncoding }}</span>
             @if (record.valueTruncated) {
-              <span
-                class="badge badge-neutral ml-1"
-                title="The agent sent only the start of this value; copy and download hold that part."
-                >partial</span
-              >
+              <app-partial-badge
+                detail="The agent sent only the start of this value; copy and download hold that part."
+              />
             }
           </p>
           <app-json-viewer class="min-h-0 flex-1" [content]="record.value" />

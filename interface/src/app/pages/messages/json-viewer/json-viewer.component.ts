@@ -18,12 +18,16 @@ import { themeExtensions } from './theme-extensions';
 
 const jsonLanguage = json();
 
-/** A read-only code view: JSON objects and arrays pretty and coloured, other text as it is. */
+/**
+ * A read-only code view: JSON objects and arrays pretty and coloured, other text as it is. Given a
+ * height, the code view scrolls itself; given only a cap, it grows with its text and the frame
+ * scrolls once the cap is reached.
+ */
 @Component({
   selector: 'app-json-viewer',
   changeDetection: ChangeDetectionStrategy.OnPush,
   host: { class: 'flex h-full flex-col' },
-  template: `<div #host class="min-h-0 flex-1 overflow-hidden rounded border border-border"></div>`,
+  template: `<div #host class="min-h-0 flex-1 overflow-auto rounded border border-border"></div>`,
 })
 export class JsonViewerComponent {
   readonly content = input<string | null>('');
