@@ -333,7 +333,7 @@ describe('cluster pages', () => {
     await dialog.getByLabel('Bootstrap servers').fill(`relay.invalid:${SASL.split(':')[1]}`);
     assert.equal(
       (await notice.innerText()).trim(),
-      'Saved secrets are dropped when the address or a store changes — type them again.',
+      'Saved secrets are dropped when the address, the use of TLS or a store changes — type them again.',
     );
     assert.equal(await password.getAttribute('placeholder'), '');
     await shotBothThemes(page, 'cluster-form-edit-secrets-dropped');

@@ -301,7 +301,7 @@ describe('ClusterFormDialogComponent', () => {
 
     type('cf-bootstrap', 'relay.example:9093');
     expect(notice()).toBe(
-      'Saved secrets are dropped when the address or a store changes — type them again.',
+      'Saved secrets are dropped when the address, the use of TLS or a store changes — type them again.',
     );
     expect(placeholders()).toEqual(['', '']);
     type('cf-sasl-password', 'typed again');

@@ -40,6 +40,18 @@ describe('dropsStoredSecrets', () => {
     ['keeps them when a new password is typed', tls, { saslPassword: 'new' }, false],
     ['drops them when the bootstrap servers change', tls, { bootstrapServers: 'evil:9093' }, true],
     ['drops them when a server is added', tls, { bootstrapServers: 'b1:9093,b2:9093' }, true],
+    [
+      'keeps them for the same brokers in another order or case',
+      aCluster({ ...tls, bootstrapServers: 'b1:9093,b2:9093' }),
+      { bootstrapServers: 'B2:9093, b1:9093' },
+      false,
+    ],
+    [
+      'drops them when TLS is turned on without any store',
+      aCluster({ securityProtocol: 'SASL_PLAINTEXT', hasSaslCredentials: true }),
+      { securityProtocol: 'SASL_SSL' },
+      true,
+    ],
     ['drops them when the trust store moves', tls, { sslTruststoreLocation: '/tmp/t.p12' }, true],
     ['drops them when the key store is cleared', tls, { sslKeystoreLocation: '' }, true],
     [

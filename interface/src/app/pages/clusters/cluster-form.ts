@@ -99,16 +99,23 @@ export function buildClusterRequest(form: ClusterFormValue): ClusterRequest {
 
 /**
  * Whether saving `request` over `stored` makes the agent drop the stored secrets: it drops them
- * whenever the address, the token endpoint or a store location changes, so that no secret goes to
- * a destination it was not typed for. Compared as sent: a section that no longer applies is null.
+ * whenever the brokers, the use of TLS, the token endpoint or a store location changes, so that no
+ * secret goes to a destination it was not typed for. Compared as sent: a section that no longer
+ * applies is null; brokers compare as the agent does, whatever their order or case.
  */
 export function dropsStoredSecrets(stored: Cluster, request: ClusterRequest): boolean {
   return (
-    request.bootstrapServers !== stored.bootstrapServers ||
+    brokerSet(request.bootstrapServers) !== brokerSet(stored.bootstrapServers) ||
+    protocolUsesSsl(request.securityProtocol) !== protocolUsesSsl(stored.securityProtocol) ||
     request.oauthTokenEndpoint !== (stored.oauthTokenEndpoint ?? null) ||
     request.sslTruststoreLocation !== (stored.sslTruststoreLocation ?? null) ||
     request.sslKeystoreLocation !== (stored.sslKeystoreLocation ?? null)
   );
+}
+
+function brokerSet(bootstrapServers: string): string {
+  const brokers = bootstrapServers.split(',').map((broker) => broker.trim().toLowerCase());
+  return [...new Set(brokers)].sort().join(',');
 }
 
 /** The registration holds at least one secret. */
