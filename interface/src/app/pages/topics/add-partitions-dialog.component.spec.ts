@@ -4,7 +4,7 @@ import { AddPartitionsDialogComponent } from './add-partitions-dialog.component'
 import { TEST_API, openDialog } from './dialog-test-kit';
 
 const URL = `${TEST_API}/clusters/c-1/topics/orders/partitions`;
-const TOO_FEW = 'Must be greater than the current count (3).';
+const TOO_FEW = 'Must be greater than the current count (3) and at most 10,000.';
 
 describe('AddPartitionsDialogComponent', () => {
   function open(answer = true) {
@@ -33,6 +33,7 @@ describe('AddPartitionsDialogComponent', () => {
     ['the current count', '3'],
     ['a smaller count', '1'],
     ['an empty field', ''],
+    ['more than the agent takes', '10001'],
   ])('refuses %s with the message and sends nothing', (_case, value) => {
     const { field, type, click, element, http, ref } = open();
     type(field, value);

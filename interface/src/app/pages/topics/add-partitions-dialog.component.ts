@@ -6,7 +6,7 @@ import { ConfirmService } from '../../shared/confirm.service';
 import { DialogCloseButtonComponent } from '../../shared/dialog-close-button.component';
 import { SpinnerComponent } from '../../shared/spinner.component';
 import { agentMessage } from './agent-message';
-import { askAboutPartitionCount } from './partition-count';
+import { askAboutPartitionCount, MAX_PARTITIONS } from './partition-count';
 import { TopicService } from './topic.service';
 
 export interface AddPartitionsDialogData {
@@ -33,6 +33,7 @@ export class AddPartitionsDialogComponent {
   protected readonly count = new FormControl<number | null>(this.data.current + 1, [
     Validators.required,
     Validators.min(this.data.current + 1),
+    Validators.max(MAX_PARTITIONS),
   ]);
   protected readonly saving = signal(false);
   protected readonly formError = signal<string | null>(null);
@@ -43,7 +44,9 @@ export class AddPartitionsDialogComponent {
     const count = this.count.value;
     if (this.count.invalid || count === null) {
       this.count.markAsTouched();
-      this.formError.set(`Must be greater than the current count (${this.data.current}).`);
+      this.formError.set(
+        `Must be greater than the current count (${this.data.current}) and at most ${MAX_PARTITIONS.toLocaleString('en-US')}.`,
+      );
       return;
     }
     const asked = askAboutPartitionCount(

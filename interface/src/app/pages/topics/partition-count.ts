@@ -1,5 +1,9 @@
 import { ConfirmService } from '../../shared/confirm.service';
 
+/** The agent's own bounds for one topic. */
+export const MAX_PARTITIONS = 10_000;
+export const MAX_REPLICATION_FACTOR = 32;
+
 /** From this many partitions on, creating or raising a topic asks first. */
 export const UNUSUAL_PARTITION_COUNT = 1_000;
 

@@ -34,14 +34,17 @@ describe('TopicFormDialogComponent', () => {
 
   it.each([
     ['no partitions', 'topic-partitions', '0'],
+    ['more partitions than the agent takes', 'topic-partitions', '10001'],
     ['an empty replication factor', 'topic-rf', ''],
-  ])('blocks creation with %s, without a message', (_case, id, value) => {
+    ['a replication factor over 32', 'topic-rf', '33'],
+  ])('blocks creation with %s and says the bounds', (_case, id, value) => {
     const { byId, type, click, element, http } = open();
     type(byId('topic-name'), 'orders');
     type(byId(id), value);
     click('Create topic');
     http.expectNone(URL);
     expect(element.textContent).not.toContain(NAME_RULE);
+    expect(element.textContent).toContain('Partitions 1–10,000, replication factor 1–32.');
   });
 
   it('blocks creation while an override key is empty', () => {

@@ -9,7 +9,7 @@ import { IconComponent } from '../../shared/icon.component';
 import { nameValidators } from '../../shared/name-rule';
 import { SpinnerComponent } from '../../shared/spinner.component';
 import { agentMessage } from './agent-message';
-import { askAboutPartitionCount } from './partition-count';
+import { askAboutPartitionCount, MAX_PARTITIONS, MAX_REPLICATION_FACTOR } from './partition-count';
 import { TopicRef } from './topic.models';
 import { TopicService } from './topic.service';
 
@@ -35,12 +35,22 @@ export class TopicFormDialogComponent {
 
   protected readonly form = new FormGroup({
     name: new FormControl('', { nonNullable: true, validators: nameValidators }),
-    partitions: new FormControl<number | null>(1, [Validators.required, Validators.min(1)]),
-    replicationFactor: new FormControl<number | null>(1, [Validators.required, Validators.min(1)]),
+    partitions: new FormControl<number | null>(1, [
+      Validators.required,
+      Validators.min(1),
+      Validators.max(MAX_PARTITIONS),
+    ]),
+    replicationFactor: new FormControl<number | null>(1, [
+      Validators.required,
+      Validators.min(1),
+      Validators.max(MAX_REPLICATION_FACTOR),
+    ]),
     configs: new FormArray<ConfigRow>([]),
   });
   protected readonly saving = signal(false);
   protected readonly formError = signal<string | null>(null);
+  protected readonly maxPartitions = MAX_PARTITIONS;
+  protected readonly maxReplicationFactor = MAX_REPLICATION_FACTOR;
 
   addConfig(): void {
     this.form.controls.configs.push(
@@ -59,6 +69,12 @@ export class TopicFormDialogComponent {
   async save(): Promise<void> {
     if (this.form.invalid) {
       this.form.markAllAsTouched();
+      const { partitions, replicationFactor } = this.form.controls;
+      if (partitions.invalid || replicationFactor.invalid) {
+        this.formError.set(
+          `Partitions 1–${MAX_PARTITIONS.toLocaleString('en-US')}, replication factor 1–${MAX_REPLICATION_FACTOR}.`,
+        );
+      }
       return;
     }
     if (this.saving()) return;
