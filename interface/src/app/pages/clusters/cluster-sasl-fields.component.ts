@@ -50,6 +50,7 @@ import { mechanismLabels, mechanisms } from './cluster.models';
           <input
             id="cf-oauth-endpoint"
             class="input mono"
+            placeholder="https://… (http only on this machine)"
             autocomplete="off"
             spellcheck="false"
             formControlName="oauthTokenEndpoint"
