@@ -29,8 +29,9 @@ final class UnpairedSurrogates {
                 }
             }
         } catch (JsonProcessingException e) {
-            // The parser itself refuses a broken pair in a member name.
-            if (e.getOriginalMessage().contains("surrogate") && e.getProcessor() instanceof JsonParser parser) {
+            // The parser itself refuses an unpaired surrogate in a member name ("... surrogate ... in field name").
+            String problem = e.getOriginalMessage();
+            if (problem.contains("surrogate") && problem.contains("field name") && e.getProcessor() instanceof JsonParser parser) {
                 throw new BadRequest(container(parser.getParsingContext()) + " has a key with an unpaired UTF-16 surrogate");
             }
         } catch (IOException e) {
