@@ -97,7 +97,8 @@ public final class OffsetResets {
                 }
             }
             if (targets.isEmpty()) {
-                throw new BadRequest("Consumer group " + groupId + " has no committed offsets on partitions " + request.partitions());
+                throw new BadRequest("Consumer group " + groupId + " has no committed offsets on "
+                        + (wanted == null ? "topics that still exist" : "partitions " + request.partitions()));
             }
             return targets;
         }
