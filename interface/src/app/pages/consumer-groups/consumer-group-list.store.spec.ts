@@ -1,15 +1,9 @@
-import { provideHttpClient } from '@angular/common/http';
-import {
-  HttpTestingController,
-  TestRequest,
-  provideHttpClientTesting,
-} from '@angular/common/http/testing';
+import { HttpTestingController, TestRequest } from '@angular/common/http/testing';
 import { TestBed } from '@angular/core/testing';
-import { BackendService } from '../../core/backend.service';
+import { TEST_API, agentTestProviders } from '../topics/dialog-test-kit';
 import { GroupSummary } from './consumer-group.models';
 import { ConsumerGroupListStore } from './consumer-group-list.store';
 
-const API = 'http://agent.test/api/v1';
 const group = (groupId: string): GroupSummary => ({
   groupId,
   type: 'CLASSIC',
@@ -25,13 +19,7 @@ describe('ConsumerGroupListStore', () => {
   let http: HttpTestingController;
 
   beforeEach(() => {
-    TestBed.configureTestingModule({
-      providers: [
-        provideHttpClient(),
-        provideHttpClientTesting(),
-        { provide: BackendService, useValue: { apiBase: () => API } },
-      ],
-    });
+    TestBed.configureTestingModule({ providers: agentTestProviders() });
     store = TestBed.inject(ConsumerGroupListStore);
     http = TestBed.inject(HttpTestingController);
   });

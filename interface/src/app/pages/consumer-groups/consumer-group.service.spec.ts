@@ -1,25 +1,17 @@
-import { provideHttpClient } from '@angular/common/http';
-import { HttpTestingController, provideHttpClientTesting } from '@angular/common/http/testing';
+import { HttpTestingController } from '@angular/common/http/testing';
 import { TestBed } from '@angular/core/testing';
-import { BackendService } from '../../core/backend.service';
+import { TEST_API, agentTestProviders } from '../topics/dialog-test-kit';
 import { GroupState, ResetRequest } from './consumer-group.models';
 import { ConsumerGroupService } from './consumer-group.service';
 
-const API = 'http://agent.test:8090/api/v1';
-const GROUPS = `${API}/clusters/c-1/consumer-groups`;
+const GROUPS = `${TEST_API}/clusters/c-1/consumer-groups`;
 
 describe('ConsumerGroupService', () => {
   let service: ConsumerGroupService;
   let http: HttpTestingController;
 
   beforeEach(() => {
-    TestBed.configureTestingModule({
-      providers: [
-        provideHttpClient(),
-        provideHttpClientTesting(),
-        { provide: BackendService, useValue: { apiBase: () => API } },
-      ],
-    });
+    TestBed.configureTestingModule({ providers: agentTestProviders() });
     service = TestBed.inject(ConsumerGroupService);
     http = TestBed.inject(HttpTestingController);
   });
@@ -67,7 +59,7 @@ describe('ConsumerGroupService', () => {
     service.topicConsumers('c-1', 'my topic', 2, 50).subscribe();
     const req = http.expectOne(() => true);
     expect(req.request.urlWithParams).toBe(
-      `${API}/clusters/c-1/topics/my%20topic/consumer-groups?page=2&size=50`,
+      `${TEST_API}/clusters/c-1/topics/my%20topic/consumer-groups?page=2&size=50`,
     );
     req.flush({ content: [], totalElements: 0 });
   });

@@ -39,7 +39,7 @@ final class GroupCommand {
         return rows;
     }
 
-    /** The plan the command works out; with {@code execute} it also applies it. */
+    /** The plan the command works out, in topic and partition order; with {@code execute} it also applies it. */
     static List<Planned> reset(String groupId, boolean execute, String... scopeAndStrategy) {
         List<String> args = new ArrayList<>(List.of("--reset-offsets", "--group", groupId, execute ? "--execute" : "--dry-run"));
         args.addAll(List.of(scopeAndStrategy));
@@ -47,6 +47,7 @@ final class GroupCommand {
         for (String[] cells : rows(groupId, run(args.toArray(String[]::new)))) {
             plan.add(new Planned(cells[0], Integer.parseInt(cells[1]), Long.parseLong(cells[2])));
         }
+        plan.sort(Comparator.comparing(Planned::topic).thenComparingInt(Planned::partition));
         return plan;
     }
 
