@@ -4,9 +4,10 @@ import { execFile } from 'node:child_process';
 import { resolve } from 'node:path';
 import { promisify } from 'node:util';
 
-const SANDBOX_BOOTSTRAP = `127.0.0.1:${process.env.ORVEK_SANDBOX_PLAINTEXT_PORT ?? 9092}`;
+export const SANDBOX_BOOTSTRAP = `127.0.0.1:${process.env.ORVEK_SANDBOX_PLAINTEXT_PORT ?? 9092}`;
 
-const SANDBOX_LIBS = resolve(process.env.ORVEK_SANDBOX_DIR ?? '../build/sandbox', 'libs');
+/** The Kafka jars of the sandbox broker, for the small Java helpers the suites run. */
+export const SANDBOX_LIBS = resolve(process.env.ORVEK_SANDBOX_DIR ?? '../build/sandbox', 'libs');
 
 /** Writes `count` records {"n":i} with keys k<i> to partition 0 of `topic`, `perSecond` a second. */
 export async function floodTopic(topic, count, perSecond) {

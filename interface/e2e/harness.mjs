@@ -1,7 +1,7 @@
 // The browser suites' fixture: the production build on a loopback static server, the real
 // agent allowed to talk to it, and Debian's Chromium driven by playwright-core.
 import { mkdir } from 'node:fs/promises';
-import { resolve } from 'node:path';
+import { join, resolve } from 'node:path';
 import { chromium } from 'playwright-core';
 import { startAgent } from './agent-process.mjs';
 import { startStaticServer } from './static-server.mjs';
@@ -10,6 +10,20 @@ export { freePort } from './agent-process.mjs';
 
 const DIST = resolve('dist/orvek/browser');
 export const SCREENSHOTS = resolve('e2e/screenshots');
+
+/** Saves a screenshot of the page as e2e/screenshots/<name>.png. */
+export const shot = (page, name) =>
+  page.screenshot({ path: join(SCREENSHOTS, `${name}.png`), animations: 'disabled' });
+
+/** The same screenshot in the light and the dark theme (<name>-light, <name>-dark), ending in light. */
+export async function shotBothThemes(page, name) {
+  const theme = (t) =>
+    page.evaluate((value) => document.documentElement.setAttribute('data-theme', value), t);
+  await shot(page, `${name}-light`);
+  await theme('dark');
+  await shot(page, `${name}-dark`);
+  await theme('light');
+}
 
 const CHROMIUM_FLAGS = [
   '--headless',

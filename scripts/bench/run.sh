@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Runs every benchmark against the staged agent and a bench broker of its own, prints each figure with its goal and writes docs/benchmarks.md.
+# Runs every benchmark (or only the figure numbers given, e.g. "8" or "3,8") against the staged agent and a bench broker of its own, prints each figure with its goal and writes docs/benchmarks.md.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 cd "$root"
 bench="$root/build/bench"
 
-# The bench broker keeps its 10,000 topics and 1.2 M records between runs, away from the shared sandbox.
+# The bench broker keeps its 10,000 topics, 1.2 M records and 10,000 consumer groups between runs, away from the shared sandbox.
 export ORVEK_SANDBOX_DIR="$root/build/bench-sandbox"
 export ORVEK_SANDBOX_PLAINTEXT_PORT="${ORVEK_BENCH_PLAINTEXT_PORT:-19092}"
 export ORVEK_SANDBOX_SASL_PORT="${ORVEK_BENCH_SASL_PORT:-19093}"
@@ -40,4 +40,4 @@ rm -rf "$bench/classes"
 javac -d "$bench/classes" -cp "$bench/libs/*" \
   tests/agent-faults/src/main/java/app/orvek/harness/*.java scripts/bench/src/app/orvek/bench/*.java
 
-java -cp "$bench/classes:$bench/libs/*" app.orvek.bench.Bench "$root" "127.0.0.1:$ORVEK_SANDBOX_PLAINTEXT_PORT"
+java -cp "$bench/classes:$bench/libs/*" app.orvek.bench.Bench "$root" "127.0.0.1:$ORVEK_SANDBOX_PLAINTEXT_PORT" "$@"

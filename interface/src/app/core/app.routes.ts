@@ -44,6 +44,20 @@ export const routes: Routes = [
           import('../pages/topics/topic-detail.component').then((m) => m.TopicDetailComponent),
       },
       {
+        path: 'clusters/:clusterId/consumer-groups',
+        loadComponent: () =>
+          import('../pages/consumer-groups/consumer-group-list.component').then(
+            (m) => m.ConsumerGroupListComponent,
+          ),
+      },
+      {
+        path: 'clusters/:clusterId/consumer-groups/:groupId',
+        loadComponent: () =>
+          import('../pages/consumer-groups/consumer-group-detail.component').then(
+            (m) => m.ConsumerGroupDetailComponent,
+          ),
+      },
+      {
         path: 'clusters/:clusterId/topics/:topicName/messages',
         loadComponent: () =>
           import('../pages/messages/browser/message-browser.component').then(

@@ -1,5 +1,5 @@
 import { ChangeDetectionStrategy, Component, input } from '@angular/core';
-import { ConfigEntry } from '../pages/clusters/cluster.models';
+import { ConfigEntry } from '../core/api.models';
 
 /**
  * The three cells of one configuration entry: key with its "ro" badge, value (masked when

@@ -2,7 +2,7 @@ import { ChangeDetectionStrategy, Component, input, model } from '@angular/core'
 import { ConfigEntryRowComponent } from '../../shared/config-entry-row.component';
 import { SearchFieldComponent } from '../../shared/search-field.component';
 import { SpinnerComponent } from '../../shared/spinner.component';
-import { ConfigEntry } from './cluster.models';
+import { ConfigEntry } from '../../core/api.models';
 
 /** The broker configuration with its filter box; sensitive values are never drawn. */
 @Component({

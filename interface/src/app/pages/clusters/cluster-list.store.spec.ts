@@ -1,7 +1,8 @@
 import { TestBed } from '@angular/core/testing';
 import { Subject } from 'rxjs';
 import { ClusterListStore } from './cluster-list.store';
-import { Cluster, PageResult } from './cluster.models';
+import { PageResult } from '../../core/api.models';
+import { Cluster } from './cluster.models';
 import { ClusterService } from './cluster.service';
 import { aCluster } from './cluster.fixtures';
 

@@ -6,7 +6,8 @@ import { Subject } from 'rxjs';
 import { ToastService } from '../../core/toast.service';
 import { ClusterOverviewComponent } from './cluster-overview.component';
 import { aCluster } from './cluster.fixtures';
-import { Cluster, ClusterOverview, ConfigEntry, ConnectionTestResult } from './cluster.models';
+import { ConfigEntry } from '../../core/api.models';
+import { Cluster, ClusterOverview, ConnectionTestResult } from './cluster.models';
 import { ClusterService } from './cluster.service';
 
 const entry = (name: string, fields: Partial<ConfigEntry> = {}): ConfigEntry => ({

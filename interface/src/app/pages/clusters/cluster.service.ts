@@ -3,13 +3,8 @@ import { Injectable, inject } from '@angular/core';
 import { Observable } from 'rxjs';
 import { BackendService } from '../../core/backend.service';
 import { logged } from './cluster-trace';
-import {
-  Cluster,
-  ClusterOverview,
-  ClusterRequest,
-  ConnectionTestResult,
-  PageResult,
-} from './cluster.models';
+import { PageResult } from '../../core/api.models';
+import { Cluster, ClusterOverview, ClusterRequest, ConnectionTestResult } from './cluster.models';
 
 /**
  * The only client of the agent's cluster endpoints. Holds no state and catches nothing: the

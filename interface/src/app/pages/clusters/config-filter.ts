@@ -1,4 +1,4 @@
-import { ConfigEntry } from './cluster.models';
+import { ConfigEntry } from '../../core/api.models';
 
 /** Entries whose key contains the filter text, ignoring letter case and blanks around the text. */
 export function filterConfigs(

@@ -39,6 +39,18 @@ describe('breadcrumbsFor', () => {
       ],
     ],
     [
+      '/clusters/c1/consumer-groups',
+      [{ label: 'Clusters', link: '/clusters' }, { label: 'Consumer groups' }],
+    ],
+    [
+      '/clusters/c1/consumer-groups/team%2Forders%20%C3%BC',
+      [
+        { label: 'Clusters', link: '/clusters' },
+        { label: 'Consumer groups', link: '/clusters/c1/consumer-groups' },
+        { label: 'team/orders ü' },
+      ],
+    ],
+    [
       '/clusters/c1/topics/bad%E0',
       [
         { label: 'Clusters', link: '/clusters' },

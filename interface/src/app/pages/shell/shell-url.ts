@@ -33,6 +33,14 @@ export function breadcrumbsFor(url: string): Crumb[] {
     } else if (s4 === 'produce') {
       trail.push({ label: 'Produce' });
     }
+  } else if (s2 === 'consumer-groups') {
+    trail.push({
+      label: 'Consumer groups',
+      link: s3 === undefined ? undefined : `/clusters/${s1}/consumer-groups`,
+    });
+    if (s3 !== undefined) {
+      trail.push({ label: safeDecode(s3) });
+    }
   }
   return trail;
 }

@@ -8,6 +8,15 @@ import { ToastService } from '../../core/toast.service';
 
 export const TEST_API = 'http://agent.test/api/v1';
 
+/** The real HTTP client over a test backend, with the agent at {@link TEST_API}. */
+export function agentTestProviders() {
+  return [
+    provideHttpClient(),
+    provideHttpClientTesting(),
+    { provide: BackendService, useValue: { apiBase: () => TEST_API } },
+  ];
+}
+
 /**
  * Opens a dialog view with its data, the caller's recording reference (`{ close: vi.fn() }`) and
  * the real client over a test backend; `providers` add fakes of further services.
@@ -20,9 +29,7 @@ export function openDialog<T, R extends { close: unknown }>(
 ) {
   TestBed.configureTestingModule({
     providers: [
-      provideHttpClient(),
-      provideHttpClientTesting(),
-      { provide: BackendService, useValue: { apiBase: () => TEST_API } },
+      ...agentTestProviders(),
       { provide: DIALOG_DATA, useValue: data },
       { provide: DialogRef, useValue: ref },
       ...providers,

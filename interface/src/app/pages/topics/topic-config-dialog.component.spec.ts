@@ -1,6 +1,6 @@
 import { TEST_API, openDialog } from './dialog-test-kit';
 import { TopicConfigDialogComponent } from './topic-config-dialog.component';
-import { ConfigEntry } from './topic.models';
+import { ConfigEntry } from '../../core/api.models';
 
 const URL = `${TEST_API}/clusters/c-1/topics/a%2Fb/config`;
 const NO_OVERRIDES = 'This topic has no editable overrides — every value uses the broker default.';

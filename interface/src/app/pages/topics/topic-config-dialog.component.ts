@@ -7,7 +7,7 @@ import { IconComponent } from '../../shared/icon.component';
 import { SpinnerComponent } from '../../shared/spinner.component';
 import { agentMessage } from './agent-message';
 import { configUpdate, editableOverrides, isEmptyUpdate } from './topic-config-diff';
-import { ConfigEntry } from './topic.models';
+import { ConfigEntry } from '../../core/api.models';
 import { TopicService } from './topic.service';
 
 export interface TopicConfigDialogData {

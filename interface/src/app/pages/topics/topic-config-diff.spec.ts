@@ -5,7 +5,7 @@ import {
   editableOverrides,
   isEmptyUpdate,
 } from './topic-config-diff';
-import { ConfigEntry } from './topic.models';
+import { ConfigEntry } from '../../core/api.models';
 
 const original = new Map<string, string | null>([
   ['retention.ms', '60000'],

@@ -1,4 +1,5 @@
-import { ConfigEntry, TopicConfigUpdate } from './topic.models';
+import { ConfigEntry } from '../../core/api.models';
+import { TopicConfigUpdate } from './topic.models';
 
 export interface OverrideRow {
   key: string;

@@ -1,6 +1,6 @@
 import { ChangeDetectionStrategy, Component, input } from '@angular/core';
 import { ConfigEntryRowComponent } from '../../shared/config-entry-row.component';
-import { ConfigEntry } from './topic.models';
+import { ConfigEntry } from '../../core/api.models';
 
 /** The configuration tab: every entry, defaults and overrides; sensitive values never shown. */
 @Component({

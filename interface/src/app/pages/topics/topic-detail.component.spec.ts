@@ -4,7 +4,8 @@ import { TestBed } from '@angular/core/testing';
 import { provideRouter } from '@angular/router';
 import { BackendService } from '../../core/backend.service';
 import { TopicDetailComponent } from './topic-detail.component';
-import { ConfigEntry, TopicDetail } from './topic.models';
+import { ConfigEntry } from '../../core/api.models';
+import { TopicDetail } from './topic.models';
 
 const API = 'http://agent.test/api/v1';
 

@@ -14,6 +14,8 @@ import { Router, RouterLink } from '@angular/router';
 import { Subscription } from 'rxjs';
 import { IconComponent } from '../../shared/icon.component';
 import { SpinnerComponent } from '../../shared/spinner.component';
+import { TabBarComponent } from '../../shared/tab-bar.component';
+import { TopicConsumersComponent } from '../consumer-groups/topic-consumers.component';
 import {
   AddPartitionsDialogComponent,
   AddPartitionsDialogData,
@@ -25,7 +27,7 @@ import { TopicPartitionsComponent } from './topic-partitions.component';
 import { TopicDetail } from './topic.models';
 import { TopicService } from './topic.service';
 
-export type TopicTab = 'partitions' | 'config';
+export type TopicTab = 'partitions' | 'config' | 'consumers';
 
 /** One topic: figures, partition lanes, configuration, and what can be done to it. */
 @Component({
@@ -36,6 +38,8 @@ export type TopicTab = 'partitions' | 'config';
     RouterLink,
     IconComponent,
     SpinnerComponent,
+    TabBarComponent,
+    TopicConsumersComponent,
     TopicPartitionsComponent,
     TopicConfigTableComponent,
   ],
@@ -59,6 +63,7 @@ export class TopicDetailComponent {
   protected readonly tabs: { id: TopicTab; label: string }[] = [
     { id: 'partitions', label: 'Partitions' },
     { id: 'config', label: 'Configuration' },
+    { id: 'consumers', label: 'Consumers' },
   ];
   // A newer fetch replaces an older one, so a late answer never shows the wrong topic.
   private pending?: Subscription;

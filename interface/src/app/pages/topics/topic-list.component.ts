@@ -4,7 +4,6 @@ import {
   ChangeDetectionStrategy,
   Component,
   DestroyRef,
-  computed,
   effect,
   inject,
   input,
@@ -16,6 +15,7 @@ import { Router } from '@angular/router';
 import { debounceTime, filter } from 'rxjs';
 import { EmptyStateComponent } from '../../shared/empty-state.component';
 import { IconComponent } from '../../shared/icon.component';
+import { PagerComponent } from '../../shared/pager.component';
 import { SearchFieldComponent } from '../../shared/search-field.component';
 import { SpinnerComponent } from '../../shared/spinner.component';
 import { TopicActionsService } from './topic-actions.service';
@@ -34,6 +34,7 @@ const SEARCH_SETTLE_MS = 250;
     ReactiveFormsModule,
     EmptyStateComponent,
     IconComponent,
+    PagerComponent,
     SearchFieldComponent,
     SpinnerComponent,
   ],
@@ -70,9 +71,6 @@ export class TopicListComponent {
   private readonly actions = inject(TopicActionsService);
 
   protected readonly searchBox = new FormControl('', { nonNullable: true });
-  protected readonly totalPages = computed(() =>
-    Math.max(1, Math.ceil(this.store.total() / this.store.size())),
-  );
   /** The box value last handed to the store; a settled value equal to it is dropped. */
   private lastTerm = '';
 

@@ -1,6 +1,4 @@
-import { ConfigEntry } from '../clusters/cluster.models';
-
-export type { ConfigEntry, PageResult } from '../clusters/cluster.models';
+import { ConfigEntry } from '../../core/api.models';
 
 /** One row of the topic list. */
 export interface TopicSummary {

@@ -3,9 +3,9 @@ import { Injectable, inject } from '@angular/core';
 import { Observable } from 'rxjs';
 import { BackendService } from '../../core/backend.service';
 import { percentEncode } from '../../core/percent-encode';
+import { PageResult } from '../../core/api.models';
 import {
   CreateTopicRequest,
-  PageResult,
   TopicConfigUpdate,
   TopicDetail,
   TopicRef,

@@ -11,11 +11,14 @@ import java.time.Instant;
 import java.time.temporal.ChronoUnit;
 import java.util.LinkedHashMap;
 import java.util.Map;
+import java.util.Set;
+import java.util.function.Predicate;
 
 /**
  * Runs every figure in one go: builds the bench broker's data if it is missing, times the staged
  * agent, then the API calls against the bench broker, and writes the run to docs/benchmarks.md.
- * Arguments: the repository root and the bench broker's bootstrap address.
+ * Arguments: the repository root, the bench broker's bootstrap address and, to run only some
+ * figures, their numbers comma-separated (the other rows of the document are kept).
  */
 public final class Bench {
     private Bench() {
@@ -29,25 +32,48 @@ public final class Bench {
         String machine = Machine.describe();
         System.out.println("machine: " + machine);
 
+        Set<String> only = args.length > 2 ? Set.of(args[2].split(",")) : null;
+        Predicate<String> runs = figure -> only == null || only.contains(figure);
         BenchData data = new BenchData(bootstrap);
         data.ensure();
+        new GroupData(data).ensure();
         Figures figures = new Figures();
-        AgentStartBench.run(bundle, work.resolve("start-data"), figures);
+        if (runs.test("1")) {
+            AgentStartBench.run(bundle, work.resolve("start-data"), figures);
+        }
 
         try (AgentProcess agent = AgentProcess.spawn(stagedJava(bundle), stagedJar(bundle), work.resolve("agent-data"), "")) {
             agent.awaitHealthy(Duration.ofSeconds(60));
             Thread.sleep(2_000);
-            figures.add("6. Agent resident memory, idle", String.format("%.0f MB", new ProcessProbe(agent.pid()).residentMb()), "≤ 150 MB", "");
+            if (runs.test("6")) {
+                figures.add("6. Agent resident memory, idle", String.format("%.0f MB", new ProcessProbe(agent.pid()).residentMb()), "≤ 150 MB", "");
+            }
             String clusterId = register(agent.client, bootstrap);
-            TopicListBench.run(agent.client, clusterId, figures);
-            BrowseBench.run(agent.client, clusterId, bootstrap, root.resolve("build/bench/libs"), figures);
-            TailBench.run(agent, clusterId, data, figures);
-            figures.add("6. Agent resident memory, after the runs", String.format("%.0f MB", new ProcessProbe(agent.pid()).residentMb()),
-                    "", String.format("heap after GC %.0f MB", agent.heapAfterGcMb()));
+            Path libs = root.resolve("build/bench/libs");
+            if (runs.test("3")) {
+                TopicListBench.run(agent.client, clusterId, figures);
+            }
+            if (runs.test("8")) {
+                GroupBench.run(agent.client, clusterId, bootstrap, libs, figures);
+            }
+            if (runs.test("4")) {
+                BrowseBench.run(agent.client, clusterId, bootstrap, libs, figures);
+            }
+            if (runs.test("5")) {
+                TailBench.run(agent, clusterId, data, figures);
+            }
+            if (runs.test("6")) {
+                figures.add("6. Agent resident memory, after the runs", String.format("%.0f MB", new ProcessProbe(agent.pid()).residentMb()),
+                        "", String.format("heap after GC %.0f MB", agent.heapAfterGcMb()));
+            }
         }
-        InterfaceBench.run(root, stagedJar(bundle), bootstrap, figures);
-        AppStartBench.run(root, bundle, bootstrap, work, figures);
-        figures.writeMarkdown(root.resolve("docs/benchmarks.md"), machine, Instant.now().truncatedTo(ChronoUnit.SECONDS).toString());
+        if (runs.test("7")) {
+            InterfaceBench.run(root, stagedJar(bundle), bootstrap, figures);
+        }
+        if (runs.test("2")) {
+            AppStartBench.run(root, bundle, bootstrap, work, figures);
+        }
+        figures.writeMarkdown(root.resolve("docs/benchmarks.md"), machine, Instant.now().truncatedTo(ChronoUnit.SECONDS).toString(), only);
     }
 
     /** The staged runtime's java, as the host runs it. */

@@ -6,6 +6,7 @@ import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.Comparator;
 import java.util.List;
+import java.util.Set;
 
 /** The run's figures: printed as they are measured, then written as a Markdown table. */
 final class Figures {
@@ -30,25 +31,46 @@ final class Figures {
 
     /**
      * Replaces the run between the markers of the document and keeps the hand-written text
-     * around them (what costs the time, what would cut it).
+     * around them (what costs the time, what would cut it). A partial run (only some figure
+     * numbers) replaces just those figures' rows and says so under the earlier run's line.
      */
-    void writeMarkdown(Path file, String machine, String when) throws IOException {
-        StringBuilder md = new StringBuilder(BEGIN).append("\n");
-        md.append("Run of ").append(when).append(" on `").append(machine).append("`\n\n");
-        md.append("| Figure | Measured | Goal | Peer |\n|---|---|---|---|\n");
-        List<Row> ordered = rows.stream().sorted(Comparator.comparing(row -> row.figure().substring(0, 2))).toList();
-        for (Row row : ordered) {
-            md.append("| ").append(row.figure()).append(" | ").append(row.measured()).append(" | ")
-                    .append(row.goal()).append(" | ").append(row.peer()).append(" |\n");
-        }
-        md.append(END);
+    void writeMarkdown(Path file, String machine, String when, Set<String> only) throws IOException {
         String document = Files.exists(file) ? Files.readString(file) : "# Benchmarks\n\n" + BEGIN + "\n" + END + "\n";
         int begin = document.indexOf(BEGIN);
         int end = document.indexOf(END);
         if (begin < 0 || end < begin) {
             throw new IOException(file + " lost its " + BEGIN + " … " + END + " markers");
         }
+        String run = "Run of " + when + " on `" + machine + "`";
+        List<String> header = new ArrayList<>(List.of(run));
+        List<String> table = new ArrayList<>();
+        if (only != null) {
+            header.clear();
+            for (String line : document.substring(begin + BEGIN.length(), end).strip().split("\n")) {
+                if (line.startsWith("| ") && !line.startsWith("| Figure ")) {
+                    if (!only.contains(number(line.substring(2)))) {
+                        table.add(line);
+                    }
+                } else if (!line.isBlank() && !line.startsWith("|---") && !line.startsWith("| Figure ")
+                        && !line.startsWith("Figures " + String.join(", ", only) + " from")) {
+                    header.add(line);
+                }
+            }
+            header.add("Figures " + String.join(", ", only) + " from a run of " + when + " on `" + machine + "`");
+        }
+        rows.forEach(row -> table.add("| " + row.figure() + " | " + row.measured() + " | " + row.goal() + " | " + row.peer() + " |"));
+        table.sort(Comparator.comparing(line -> number(line.substring(2))));
+        StringBuilder md = new StringBuilder(BEGIN).append("\n");
+        md.append(String.join("\n\n", header)).append("\n\n");
+        md.append("| Figure | Measured | Goal | Peer |\n|---|---|---|---|\n");
+        table.forEach(line -> md.append(line).append("\n"));
+        md.append(END);
         Files.createDirectories(file.getParent());
         Files.writeString(file, document.substring(0, begin) + md + document.substring(end + END.length()));
+    }
+
+    /** The number a figure's name starts with ("3" of "3. Topic list …"). */
+    static String number(String figure) {
+        return figure.substring(0, figure.indexOf('.'));
     }
 }

@@ -3,6 +3,7 @@ package app.orvek.agent;
 import app.orvek.agent.cluster.ClusterController;
 import app.orvek.agent.cluster.ClusterInspector;
 import app.orvek.agent.cluster.ClusterService;
+import app.orvek.agent.group.GroupFeature;
 import app.orvek.agent.http.ApiRoutes;
 import app.orvek.agent.http.ApiServer;
 import app.orvek.agent.http.Json;
@@ -53,7 +54,8 @@ public final class Agent implements AutoCloseable {
         List<ApiRoutes> features = List.of(
                 new ClusterController(clusters, new ClusterInspector(store, admins, oauthUrls)),
                 new TopicController(new TopicQueries(store, admins), new TopicChanges(store, admins)),
-                messages.routes());
+                messages.routes(),
+                GroupFeature.routes(store, admins));
 
         // Requests are held until the store is open and the registered OAuth endpoints are allowed.
         CompletableFuture<Void> ready = database.ready().thenRun(clusters::publishOauthEndpoints);

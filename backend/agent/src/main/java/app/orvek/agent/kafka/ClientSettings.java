@@ -27,6 +27,9 @@ public final class ClientSettings {
         Properties p = common(r, "orvek-admin");
         // Backstop for calls made without an explicit deadline.
         p.put(AdminClientConfig.DEFAULT_API_TIMEOUT_MS_CONFIG, CALL_MS);
+        // Describing a classic consumer group is a retry: the newer request is refused first, then the
+        // older one is sent after this back-off; at the default 100 ms every group page would wait that long.
+        p.put(CommonClientConfigs.RETRY_BACKOFF_MS_CONFIG, 10);
         return p;
     }
 

@@ -19,6 +19,9 @@ import javax.security.auth.login.LoginException;
 import org.apache.kafka.common.KafkaException;
 import org.apache.kafka.common.errors.AuthenticationException;
 import org.apache.kafka.common.errors.AuthorizationException;
+import org.apache.kafka.common.errors.GroupIdNotFoundException;
+import org.apache.kafka.common.errors.GroupNotEmptyException;
+import org.apache.kafka.common.errors.GroupSubscribedToTopicException;
 import org.apache.kafka.common.errors.InvalidConfigurationException;
 import org.apache.kafka.common.errors.InvalidPartitionsException;
 import org.apache.kafka.common.errors.InvalidReplicationFactorException;
@@ -29,6 +32,7 @@ import org.apache.kafka.common.errors.SaslAuthenticationException;
 import org.apache.kafka.common.errors.SslAuthenticationException;
 import org.apache.kafka.common.errors.TimeoutException;
 import org.apache.kafka.common.errors.TopicExistsException;
+import org.apache.kafka.common.errors.UnknownMemberIdException;
 import org.apache.kafka.common.errors.UnknownTopicOrPartitionException;
 
 /** Turns what the Kafka client throws into the agent's failures, with a sentence a user can act on. */
@@ -62,7 +66,14 @@ public final class KafkaFailures {
         if (e instanceof UnknownTopicOrPartitionException) {
             return new NotFound(e.getMessage(), e);
         }
-        if (e instanceof TopicExistsException) {
+        if (e instanceof GroupIdNotFoundException) {
+            return new NotFound(e.getMessage(), e);
+        }
+        // The group is in use: Kafka changes a group's offsets or deletes it only while it has no members.
+        if (e instanceof TopicExistsException
+                || e instanceof GroupNotEmptyException
+                || e instanceof UnknownMemberIdException
+                || e instanceof GroupSubscribedToTopicException) {
             return new Conflict(e.getMessage(), e);
         }
         if (e instanceof InvalidTopicException

@@ -1,0 +1,50 @@
+package app.orvek.agent.group;
+
+import app.orvek.agent.http.ApiRoutes;
+import app.orvek.agent.http.Requests;
+import app.orvek.agent.topic.TopicController;
+import io.javalin.http.Context;
+import io.javalin.http.HttpStatus;
+import io.javalin.router.JavalinDefaultRoutingApi;
+
+/** HTTP in and out for a cluster's consumer groups, and for the groups reading one topic. */
+public final class GroupController implements ApiRoutes {
+    public static final String GROUPS = API + "/clusters/{clusterId}/consumer-groups";
+    public static final String GROUP = GROUPS + "/{groupId}";
+
+    private final GroupQueries queries;
+    private final TopicConsumers consumers;
+    private final OffsetResets resets;
+    private final GroupChanges changes;
+
+    GroupController(GroupQueries queries, TopicConsumers consumers, OffsetResets resets, GroupChanges changes) {
+        this.queries = queries;
+        this.consumers = consumers;
+        this.resets = resets;
+        this.changes = changes;
+    }
+
+    @Override
+    public void register(JavalinDefaultRoutingApi routes) {
+        routes.get(GROUPS, ctx -> ctx.json(queries.list(TopicController.cluster(ctx), Requests.textParam(ctx, "search"),
+                Requests.textParam(ctx, "state"), Requests.page(ctx))));
+        routes.get(GROUP, ctx -> ctx.json(queries.detail(TopicController.cluster(ctx), group(ctx))));
+        routes.delete(GROUP, ctx -> {
+            changes.delete(TopicController.cluster(ctx), group(ctx));
+            ctx.status(HttpStatus.NO_CONTENT);
+        });
+        routes.post(GROUP + "/offsets/reset", ctx -> ctx.json(resets.reset(TopicController.cluster(ctx), group(ctx),
+                Requests.body(ctx, ResetRequest.class))));
+        routes.delete(GROUP + "/offsets/{topic}", ctx -> {
+            changes.deleteOffsets(TopicController.cluster(ctx), group(ctx), TopicController.topic(ctx));
+            ctx.status(HttpStatus.NO_CONTENT);
+        });
+        routes.get(TopicController.TOPIC + "/consumer-groups", ctx -> ctx.json(consumers.list(TopicController.cluster(ctx),
+                TopicController.topic(ctx), Requests.page(ctx))));
+    }
+
+    /** The group id of the path, already percent-decoded (it may hold any character, "/" included). */
+    static String group(Context ctx) {
+        return ctx.pathParam("groupId");
+    }
+}

@@ -1,0 +1,138 @@
+package app.orvek.agent.group;
+
+import app.orvek.agent.api.PageRequest;
+import app.orvek.agent.api.PageResult;
+import app.orvek.agent.error.BadRequest;
+import app.orvek.agent.group.GroupDetail.AssignedPartition;
+import app.orvek.agent.group.GroupDetail.Member;
+import app.orvek.agent.group.GroupDetail.Owner;
+import app.orvek.agent.group.GroupDetail.PartitionOffset;
+import app.orvek.agent.kafka.AdminClients;
+import app.orvek.agent.store.ClusterStore;
+import java.util.ArrayList;
+import java.util.Arrays;
+import java.util.Comparator;
+import java.util.EnumSet;
+import java.util.HashMap;
+import java.util.HashSet;
+import java.util.List;
+import java.util.Locale;
+import java.util.Map;
+import java.util.Set;
+import java.util.TreeSet;
+import java.util.stream.Collectors;
+import org.apache.kafka.clients.admin.ConsumerGroupDescription;
+import org.apache.kafka.clients.admin.DescribeConsumerGroupsResult;
+import org.apache.kafka.clients.admin.GroupListing;
+import org.apache.kafka.clients.admin.MemberDescription;
+import org.apache.kafka.clients.consumer.OffsetAndMetadata;
+import org.apache.kafka.common.GroupState;
+import org.apache.kafka.common.TopicPartition;
+
+/** Reading groups: the paged list with lag, and one group in full. */
+public final class GroupQueries {
+    static final Comparator<String> BY_ID = String.CASE_INSENSITIVE_ORDER.thenComparing(Comparator.naturalOrder());
+    static final Comparator<TopicPartition> BY_PARTITION =
+            Comparator.comparing(TopicPartition::topic).thenComparingInt(TopicPartition::partition);
+
+    private final ClusterStore store;
+    private final AdminClients admins;
+    private final GroupListings listings;
+
+    GroupQueries(ClusterStore store, AdminClients admins, GroupListings listings) {
+        this.store = store;
+        this.admins = admins;
+        this.listings = listings;
+    }
+
+    /**
+     * Lists every group's id and state, then filters, sorts and pages them; only the page's groups
+     * are described and have their offsets and lag read, so ten thousand groups cost no more than fifty.
+     */
+    public PageResult<GroupSummary> list(String clusterId, String search, String states, PageRequest page) {
+        Set<GroupState> wanted = states(states);
+        String needle = search == null ? "" : search.toLowerCase(Locale.ROOT);
+        GroupSession s = GroupSession.open(store, admins, clusterId);
+        List<String> matching = listings.fresh(s).stream()
+                .filter(g -> needle.isEmpty() || g.groupId().toLowerCase(Locale.ROOT).contains(needle))
+                .filter(g -> wanted.isEmpty() || wanted.contains(g.groupState().orElse(GroupState.UNKNOWN)))
+                .map(GroupListing::groupId)
+                .sorted(BY_ID)
+                .toList();
+        PageResult<String> listed = PageResult.of(matching, page);
+        List<String> ids = listed.content();
+        DescribeConsumerGroupsResult describing = ids.isEmpty() ? null : GroupLookup.start(s, ids);
+        Map<String, Map<TopicPartition, OffsetAndMetadata>> committed = CommittedOffsets.of(s, ids, null);
+        Map<String, ConsumerGroupDescription> groups = ids.isEmpty() ? Map.of() : GroupLookup.existing(s, describing, ids);
+        Set<TopicPartition> partitions = new HashSet<>();
+        committed.values().forEach(offsets -> partitions.addAll(offsets.keySet()));
+        Map<TopicPartition, Long> ends = LogOffsets.ends(s, partitions);
+        List<GroupSummary> rows = new ArrayList<>();
+        for (String id : ids) {
+            ConsumerGroupDescription group = groups.get(id);
+            if (group != null) {
+                rows.add(GroupFigures.summary(group, committed.getOrDefault(id, Map.of()), ends));
+            }
+        }
+        return new PageResult<>(rows, listed.totalElements(), listed.page(), listed.size());
+    }
+
+    public GroupDetail detail(String clusterId, String groupId) {
+        GroupSession s = GroupSession.open(store, admins, clusterId);
+        DescribeConsumerGroupsResult describing = GroupLookup.start(s, List.of(groupId));
+        Map<TopicPartition, OffsetAndMetadata> committed = CommittedOffsets.of(s, groupId);
+        ConsumerGroupDescription group = GroupLookup.one(s, describing, groupId);
+
+        Map<TopicPartition, MemberDescription> owners = new HashMap<>();
+        group.members().forEach(m -> m.assignment().topicPartitions().forEach(p -> owners.put(p, m)));
+        Set<TopicPartition> partitions = new TreeSet<>(BY_PARTITION);
+        partitions.addAll(committed.keySet());
+        partitions.addAll(owners.keySet());
+        Map<TopicPartition, Long> ends = LogOffsets.ends(s, partitions);
+
+        List<PartitionOffset> offsets = new ArrayList<>();
+        for (TopicPartition p : partitions) {
+            OffsetAndMetadata commit = committed.get(p);
+            MemberDescription owner = owners.get(p);
+            offsets.add(new PartitionOffset(p.topic(), p.partition(),
+                    commit == null ? null : commit.offset(), ends.get(p), GroupFigures.lag(commit, ends.get(p)),
+                    owner == null ? null : new Owner(owner.consumerId(), owner.clientId(), owner.host()),
+                    commit == null || commit.metadata().isEmpty() ? null : commit.metadata()));
+        }
+        List<Member> members = group.members().stream()
+                .map(GroupQueries::member)
+                .sorted(Comparator.comparing(Member::clientId).thenComparing(Member::memberId))
+                .toList();
+        return new GroupDetail(GroupFigures.summary(group, committed, ends), members, offsets);
+    }
+
+    private static Member member(MemberDescription m) {
+        List<AssignedPartition> assignment = m.assignment().topicPartitions().stream()
+                .sorted(BY_PARTITION)
+                .map(p -> new AssignedPartition(p.topic(), p.partition()))
+                .toList();
+        return new Member(m.consumerId(), m.groupInstanceId().orElse(null), m.clientId(), m.host(), assignment);
+    }
+
+    /** The comma-separated state filter; empty means every state. */
+    static Set<GroupState> states(String raw) {
+        Set<GroupState> states = EnumSet.noneOf(GroupState.class);
+        if (raw == null) {
+            return states;
+        }
+        for (String word : raw.split(",")) {
+            String name = word.trim().toUpperCase(Locale.ROOT);
+            if (name.isEmpty()) {
+                continue;
+            }
+            try {
+                states.add(GroupState.valueOf(name));
+            } catch (IllegalArgumentException e) {
+                throw new BadRequest("state must list group states out of "
+                        + Arrays.stream(GroupState.values()).map(Enum::name).collect(Collectors.joining(", "))
+                        + ", not '" + word.trim() + "'");
+            }
+        }
+        return states;
+    }
+}

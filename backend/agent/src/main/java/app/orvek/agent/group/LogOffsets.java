@@ -1,0 +1,88 @@
+package app.orvek.agent.group;
+
+import app.orvek.agent.error.NotFound;
+import java.util.Collection;
+import java.util.HashMap;
+import java.util.HashSet;
+import java.util.Map;
+import java.util.Set;
+import java.util.function.Function;
+import java.util.stream.Collectors;
+import org.apache.kafka.clients.admin.DescribeTopicsOptions;
+import org.apache.kafka.clients.admin.ListOffsetsOptions;
+import org.apache.kafka.clients.admin.ListOffsetsResult;
+import org.apache.kafka.clients.admin.OffsetSpec;
+import org.apache.kafka.clients.admin.TopicDescription;
+import org.apache.kafka.common.KafkaFuture;
+import org.apache.kafka.common.TopicPartition;
+
+/**
+ * Offsets of partition logs: first, end, or at a point in time. The client waits for metadata of a
+ * partition that does not exist until its deadline runs out, so a group's offsets on a deleted topic
+ * (or beyond a topic's partition count) are sorted out first and simply left unread.
+ */
+final class LogOffsets {
+    private LogOffsets() {
+    }
+
+    /** A look-up under way; {@link #await} answers the offset of each partition asked for. */
+    static final class Lookup {
+        private final GroupSession session;
+        private final Collection<TopicPartition> partitions;
+        private final ListOffsetsResult result;
+
+        private Lookup(GroupSession session, Collection<TopicPartition> partitions, ListOffsetsResult result) {
+            this.session = session;
+            this.partitions = partitions;
+            this.result = result;
+        }
+
+        Map<TopicPartition, Long> await() {
+            Map<TopicPartition, Long> offsets = new HashMap<>();
+            for (TopicPartition partition : partitions) {
+                offsets.put(partition, session.deadline().await(result.partitionResult(partition)).offset());
+            }
+            return offsets;
+        }
+    }
+
+    /** Starts reading the offsets of partitions known to exist; several look-ups can run at once. */
+    static Lookup start(GroupSession s, Collection<TopicPartition> existing, OffsetSpec spec) {
+        if (existing.isEmpty()) {
+            return new Lookup(s, existing, null);
+        }
+        Map<TopicPartition, OffsetSpec> request = existing.stream().collect(Collectors.toMap(Function.identity(), p -> spec));
+        return new Lookup(s, existing, s.admin().listOffsets(request, s.deadline().limit(new ListOffsetsOptions())));
+    }
+
+    /** The log end of each partition that exists; the others are left out. */
+    static Map<TopicPartition, Long> ends(GroupSession s, Collection<TopicPartition> partitions) {
+        return start(s, existing(s, partitions), OffsetSpec.latest()).await();
+    }
+
+    /** The partitions among these whose topic exists and has them. */
+    static Set<TopicPartition> existing(GroupSession s, Collection<TopicPartition> partitions) {
+        Set<String> topics = partitions.stream().map(TopicPartition::topic).collect(Collectors.toSet());
+        if (topics.isEmpty()) {
+            return Set.of();
+        }
+        Map<String, KafkaFuture<TopicDescription>> described = s.admin()
+                .describeTopics(topics, s.deadline().limit(new DescribeTopicsOptions())).topicNameValues();
+        Map<String, Integer> partitionCounts = new HashMap<>();
+        for (String topic : topics) {
+            try {
+                partitionCounts.put(topic, s.deadline().await(described.get(topic)).partitions().size());
+            } catch (NotFound e) {
+                // Deleted: its partitions have no log to read.
+            }
+        }
+        Set<TopicPartition> existing = new HashSet<>();
+        for (TopicPartition partition : partitions) {
+            Integer count = partitionCounts.get(partition.topic());
+            if (count != null && partition.partition() < count) {
+                existing.add(partition);
+            }
+        }
+        return existing;
+    }
+}

@@ -1,0 +1,97 @@
+import { DecimalPipe } from '@angular/common';
+import {
+  ChangeDetectionStrategy,
+  Component,
+  DestroyRef,
+  computed,
+  effect,
+  inject,
+  input,
+  untracked,
+} from '@angular/core';
+import { takeUntilDestroyed } from '@angular/core/rxjs-interop';
+import { FormControl, ReactiveFormsModule } from '@angular/forms';
+import { Router } from '@angular/router';
+import { debounceTime, filter } from 'rxjs';
+import { EmptyStateComponent } from '../../shared/empty-state.component';
+import { IconComponent } from '../../shared/icon.component';
+import { PagerComponent } from '../../shared/pager.component';
+import { SearchFieldComponent } from '../../shared/search-field.component';
+import { SpinnerComponent } from '../../shared/spinner.component';
+import { autoRefresh } from './auto-refresh';
+import { ConsumerGroupListStore } from './consumer-group-list.store';
+import { GroupSummary } from './consumer-group.models';
+import { GroupStateBadgeComponent } from './group-state-badge.component';
+import { STATE_FILTERS } from './group-state';
+
+const SEARCH_SETTLE_MS = 250;
+
+/** One cluster's consumer groups, a page at a time, with search, a state filter and lag. */
+@Component({
+  selector: 'app-consumer-group-list',
+  changeDetection: ChangeDetectionStrategy.OnPush,
+  imports: [
+    DecimalPipe,
+    ReactiveFormsModule,
+    EmptyStateComponent,
+    GroupStateBadgeComponent,
+    IconComponent,
+    PagerComponent,
+    SearchFieldComponent,
+    SpinnerComponent,
+  ],
+  host: { class: 'flex h-full min-h-[28rem] flex-col gap-4 p-6' },
+  templateUrl: './consumer-group-list.component.html',
+})
+export class ConsumerGroupListComponent {
+  readonly clusterId = input.required<string>();
+
+  protected readonly store = inject(ConsumerGroupListStore);
+  private readonly router = inject(Router);
+
+  protected readonly filters = STATE_FILTERS;
+  protected readonly searchBox = new FormControl('', { nonNullable: true });
+  /** The filter choice whose states are in force. */
+  protected readonly filterIndex = computed(() => {
+    const wanted = this.store.states().join(',');
+    return Math.max(
+      0,
+      this.filters.findIndex((choice) => choice.states.join(',') === wanted),
+    );
+  });
+  /** The box value last handed to the store; a settled value equal to it is dropped. */
+  private lastTerm = '';
+
+  constructor() {
+    effect(() => {
+      const clusterId = this.clusterId();
+      untracked(() => {
+        this.store.init(clusterId);
+        // Coming back to the same cluster keeps its search, so the box shows the term in force.
+        this.lastTerm = this.store.search();
+        this.searchBox.setValue(this.lastTerm, { emitEvent: false });
+      });
+    });
+    this.searchBox.valueChanges
+      .pipe(
+        debounceTime(SEARCH_SETTLE_MS),
+        filter((value) => value !== this.lastTerm),
+        takeUntilDestroyed(inject(DestroyRef)),
+      )
+      .subscribe((value) => {
+        this.lastTerm = value;
+        this.store.setSearch(value.trim());
+      });
+    autoRefresh(this.store.autoRefresh, () => {
+      if (!this.store.loading()) this.store.reload();
+    });
+  }
+
+  chooseFilter(index: string): void {
+    this.store.setStates(this.filters[Number(index)].states);
+  }
+
+  open(group: GroupSummary): void {
+    this.router.navigate(['/clusters', this.clusterId(), 'consumer-groups', group.groupId]);
+  }
+}
