@@ -77,6 +77,8 @@ transaction.state.log.min.isr=2
 share.coordinator.state.topic.replication.factor=3
 share.coordinator.state.topic.min.isr=2
 group.initial.rebalance.delay.ms=0
+# A node that comes back gets its preferred leaderships again within seconds, not five minutes.
+leader.imbalance.check.interval.seconds=10
 num.network.threads=2
 num.io.threads=2
 background.threads=2
