@@ -1,7 +1,7 @@
 // The browser suites' fixture: the production build on a loopback static server, the real
 // agent allowed to talk to it, and Debian's Chromium driven by playwright-core.
 import { mkdir } from 'node:fs/promises';
-import { resolve } from 'node:path';
+import { join, resolve } from 'node:path';
 import { chromium } from 'playwright-core';
 import { startAgent } from './agent-process.mjs';
 import { startStaticServer } from './static-server.mjs';
@@ -10,6 +10,18 @@ export { freePort } from './agent-process.mjs';
 
 const DIST = resolve('dist/orvek/browser');
 export const SCREENSHOTS = resolve('e2e/screenshots');
+
+/** Screenshots `<name>-light.png` and `<name>-dark.png` of the page as it stands, returning to light. */
+export async function shotBothThemes(page, name) {
+  for (const theme of ['light', 'dark']) {
+    await page.evaluate((t) => document.documentElement.setAttribute('data-theme', t), theme);
+    await page.screenshot({
+      path: join(SCREENSHOTS, `${name}-${theme}.png`),
+      animations: 'disabled',
+    });
+  }
+  await page.evaluate(() => document.documentElement.setAttribute('data-theme', 'light'));
+}
 
 const CHROMIUM_FLAGS = [
   '--headless',

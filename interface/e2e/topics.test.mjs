@@ -226,7 +226,7 @@ describe('topic pages', () => {
     const { page, context } = await openTopic(name);
     const puts = [];
     page.on('request', (request) => request.method() === 'PUT' && puts.push(request.url()));
-    const dialog = page.locator('app-topic-config-dialog');
+    const dialog = page.locator('app-config-dialog');
 
     await page.getByRole('button', { name: 'Edit config' }).click();
     await dialog.getByRole('button', { name: 'Apply changes' }).click();

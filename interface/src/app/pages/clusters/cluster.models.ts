@@ -1,5 +1,9 @@
 /** Records exchanged with the agent's cluster endpoints; field names are the JSON keys. */
 
+import { ConfigEntry } from '../../core/api.models';
+
+export type { ConfigEntry, PageResult } from '../../core/api.models';
+
 export type SecurityProtocol = 'PLAINTEXT' | 'SSL' | 'SASL_PLAINTEXT' | 'SASL_SSL';
 export type SaslMechanism = 'PLAIN' | 'SCRAM_SHA_256' | 'SCRAM_SHA_512' | 'OAUTHBEARER';
 
@@ -104,15 +108,6 @@ export interface ControllerInfo {
   leader: boolean;
 }
 
-export interface ConfigEntry {
-  name: string;
-  value: string | null;
-  isDefault: boolean;
-  readOnly: boolean;
-  /** The value must never be shown. */
-  sensitive: boolean;
-}
-
 /** The live state of a cluster, read from Kafka by the agent. */
 export interface ClusterOverview {
   kafkaClusterId: string;
@@ -121,10 +116,4 @@ export interface ClusterOverview {
   brokers: BrokerInfo[];
   controllers: ControllerInfo[];
   configs: ConfigEntry[];
-}
-
-/** One page of a list; pages count from 0. */
-export interface PageResult<T> {
-  content: T[];
-  totalElements: number;
 }

@@ -52,6 +52,7 @@ export class AppShellComponent {
       id && {
         overview: this.router.parseUrl(`/clusters/${id}/overview`),
         topics: this.router.parseUrl(`/clusters/${id}/topics`),
+        brokers: this.router.parseUrl(`/clusters/${id}/brokers`),
       }
     );
   });
@@ -62,10 +63,7 @@ export class AppShellComponent {
   );
   readonly agentHost = computed(() => agentHostOf(this.backend.origin()));
   readonly themeIcon = computed(() => THEME_ICONS[this.theme.preference()]);
-  protected readonly comingSoon = [
-    { label: 'Consumer groups', icon: 'messages' },
-    { label: 'Brokers', icon: 'partition' },
-  ];
+  protected readonly comingSoon = [{ label: 'Consumer groups', icon: 'messages' }];
 
   private readonly content = viewChild<ElementRef<HTMLElement>>('content');
 

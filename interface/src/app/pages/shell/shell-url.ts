@@ -22,6 +22,17 @@ export function breadcrumbsFor(url: string): Crumb[] {
   }
   if (s2 === 'overview') {
     trail.push({ label: 'Overview' });
+  } else if (s2 === 'brokers') {
+    trail.push({
+      label: 'Brokers',
+      link: s3 === undefined ? undefined : `/clusters/${s1}/brokers`,
+    });
+    if (s3 !== undefined) {
+      trail.push({ label: `Broker ${safeDecode(s3)}` });
+    }
+  } else if (s2 === 'health') {
+    trail.push({ label: 'Overview', link: `/clusters/${s1}/overview` });
+    trail.push({ label: 'Health' });
   } else if (s2 === 'topics') {
     const topics = `/clusters/${s1}/topics`;
     trail.push({ label: 'Topics', link: s3 === undefined ? undefined : topics });

@@ -16,6 +16,7 @@ import { Router } from '@angular/router';
 import { debounceTime, filter } from 'rxjs';
 import { EmptyStateComponent } from '../../shared/empty-state.component';
 import { IconComponent } from '../../shared/icon.component';
+import { PagerComponent } from '../../shared/pager.component';
 import { SearchFieldComponent } from '../../shared/search-field.component';
 import { SpinnerComponent } from '../../shared/spinner.component';
 import { TopicActionsService } from './topic-actions.service';
@@ -34,6 +35,7 @@ const SEARCH_SETTLE_MS = 250;
     ReactiveFormsModule,
     EmptyStateComponent,
     IconComponent,
+    PagerComponent,
     SearchFieldComponent,
     SpinnerComponent,
   ],

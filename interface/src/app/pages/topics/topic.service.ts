@@ -1,12 +1,12 @@
 import { HttpClient, HttpParams } from '@angular/common/http';
 import { Injectable, inject } from '@angular/core';
 import { Observable } from 'rxjs';
+import { ConfigUpdate } from '../../core/api.models';
 import { BackendService } from '../../core/backend.service';
 import { percentEncode } from '../../core/percent-encode';
 import {
   CreateTopicRequest,
   PageResult,
-  TopicConfigUpdate,
   TopicDetail,
   TopicRef,
   TopicSummary,
@@ -42,7 +42,7 @@ export class TopicService {
     return this.http.delete(this.topicUrl(clusterId, name));
   }
 
-  updateConfig(clusterId: string, name: string, update: TopicConfigUpdate): Observable<unknown> {
+  updateConfig(clusterId: string, name: string, update: ConfigUpdate): Observable<unknown> {
     return this.http.put<unknown>(`${this.topicUrl(clusterId, name)}/config`, update);
   }
 
