@@ -12,6 +12,9 @@ import java.time.Duration;
 import java.util.Comparator;
 import java.util.List;
 import java.util.Map;
+import java.util.concurrent.CompletableFuture;
+import java.util.concurrent.ExecutorService;
+import java.util.concurrent.Executors;
 import org.apache.kafka.clients.admin.Admin;
 import org.apache.kafka.clients.admin.QuorumInfo;
 import org.apache.kafka.common.Node;
@@ -31,6 +34,11 @@ public final class BrokerQueries {
     private final AdminClients admins;
     private final RecentValues<ClusterScan> scans = new RecentValues<>(FRESH_FOR);
     private final RecentValues<Map<Integer, List<LogDir>>> logDirs = new RecentValues<>(FRESH_FOR);
+    private final ExecutorService diskReaders = Executors.newCachedThreadPool(r -> {
+        Thread t = new Thread(r, "orvek-log-dirs");
+        t.setDaemon(true);
+        return t;
+    });
 
     public BrokerQueries(ClusterStore store, AdminClients admins) {
         this.store = store;
@@ -44,8 +52,11 @@ public final class BrokerQueries {
     /** Every broker the cluster knows of, by id, with its share of the partitions and its disks. */
     public List<BrokerSummary> brokers(String clusterId) {
         Session s = session(clusterId);
+        // The disks are read beside the scan, not after it: on many topics each takes a while.
+        CompletableFuture<Map<Integer, List<LogDir>>> reading = CompletableFuture.supplyAsync(
+                () -> logDirs.get(clusterId, () -> LogDirs.read(s.admin(), s.deadline())), diskReaders);
         ClusterScan scan = scan(clusterId, s);
-        Map<Integer, List<LogDir>> disks = logDirs.get(clusterId, () -> LogDirs.read(s.admin(), s.deadline(), scan.onlineBrokerIds()));
+        Map<Integer, List<LogDir>> disks = RecentValues.join(reading);
         return scan.expectedBrokerIds().stream().map(id -> summary(scan, id, disks.get(id))).toList();
     }
 

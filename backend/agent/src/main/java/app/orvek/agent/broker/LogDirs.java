@@ -8,10 +8,12 @@ import java.util.HashMap;
 import java.util.List;
 import java.util.Map;
 import org.apache.kafka.clients.admin.Admin;
+import org.apache.kafka.clients.admin.DescribeClusterOptions;
 import org.apache.kafka.clients.admin.DescribeLogDirsOptions;
 import org.apache.kafka.clients.admin.LogDirDescription;
 import org.apache.kafka.clients.admin.ReplicaInfo;
 import org.apache.kafka.common.KafkaFuture;
+import org.apache.kafka.common.Node;
 import org.slf4j.Logger;
 import org.slf4j.LoggerFactory;
 
@@ -22,8 +24,13 @@ final class LogDirs {
     private LogDirs() {
     }
 
-    /** Log directories by broker id; a broker that did not answer is left out rather than failing the page. */
-    static Map<Integer, List<LogDir>> read(Admin admin, Deadline deadline, List<Integer> brokerIds) {
+    /**
+     * Log directories of the brokers now serving, by broker id; a broker that did not answer is left
+     * out rather than failing the page.
+     */
+    static Map<Integer, List<LogDir>> read(Admin admin, Deadline deadline) {
+        List<Integer> brokerIds = deadline.await(admin.describeCluster(deadline.limit(new DescribeClusterOptions())).nodes())
+                .stream().map(Node::id).toList();
         Map<Integer, List<LogDir>> dirs = new HashMap<>();
         if (brokerIds.isEmpty()) {
             return dirs;

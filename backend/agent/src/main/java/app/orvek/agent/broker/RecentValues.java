@@ -34,7 +34,8 @@ final class RecentValues<T> {
             T value = read.get();
             mine.complete(value);
             return value;
-        } catch (RuntimeException e) {
+        } catch (Throwable e) {
+            // Whatever ends the read, the requests waiting for it must not wait forever.
             entries.remove(clusterId, entry);
             mine.completeExceptionally(e);
             throw e;
@@ -53,8 +54,8 @@ final class RecentValues<T> {
         return !entry.value().isDone() || System.nanoTime() - entry.startedNanos() < freshFor.toNanos();
     }
 
-    /** The reader works under its own request deadline, so waiting for it is bounded too. */
-    private static <T> T join(CompletableFuture<T> value) {
+    /** Waits for a read that runs under its own request deadline, so the wait is bounded too; its failure passes as is. */
+    static <T> T join(CompletableFuture<T> value) {
         try {
             return value.join();
         } catch (CompletionException e) {
