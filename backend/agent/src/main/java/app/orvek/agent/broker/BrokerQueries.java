@@ -33,7 +33,9 @@ public final class BrokerQueries {
     private final ClusterStore store;
     private final AdminClients admins;
     private final RecentValues<ClusterScan> scans = new RecentValues<>(FRESH_FOR);
-    private final RecentValues<Map<Integer, List<LogDir>>> logDirs = new RecentValues<>(FRESH_FOR);
+    /** Disk sizes move slowly, and reading them costs as much as the rest of the page on many topics. */
+    static final Duration DISKS_FRESH_FOR = Duration.ofSeconds(30);
+    private final RecentValues<Map<Integer, List<LogDir>>> logDirs = new RecentValues<>(DISKS_FRESH_FOR);
     private final ExecutorService diskReaders = Executors.newCachedThreadPool(r -> {
         Thread t = new Thread(r, "orvek-log-dirs");
         t.setDaemon(true);
@@ -53,11 +55,28 @@ public final class BrokerQueries {
     public List<BrokerSummary> brokers(String clusterId) {
         Session s = session(clusterId);
         // The disks are read beside the scan, not after it: on many topics each takes a while.
-        CompletableFuture<Map<Integer, List<LogDir>>> reading = CompletableFuture.supplyAsync(
-                () -> logDirs.get(clusterId, () -> LogDirs.read(s.admin(), s.deadline())), diskReaders);
+        CompletableFuture<Map<Integer, List<LogDir>>> reading =
+                CompletableFuture.supplyAsync(() -> disks(clusterId, s), diskReaders);
         ClusterScan scan = scan(clusterId, s);
-        Map<Integer, List<LogDir>> disks = RecentValues.join(reading);
-        return scan.expectedBrokerIds().stream().map(id -> summary(scan, id, disks.get(id))).toList();
+        Map<Integer, List<LogDir>> disks = current(clusterId, s, scan, RecentValues.join(reading));
+        // The scan is the fresher: a broker it finds offline shows no disks, whatever was read before.
+        return scan.expectedBrokerIds().stream()
+                .map(id -> summary(scan, id, scan.isOnline(id) ? disks.get(id) : null))
+                .toList();
+    }
+
+    private Map<Integer, List<LogDir>> disks(String clusterId, Session s) {
+        return logDirs.get(clusterId, () -> LogDirs.read(s.admin(), s.deadline()));
+    }
+
+    /** The disks as read, or read again when a broker is back since then rather than show it without. */
+    private Map<Integer, List<LogDir>> current(String clusterId, Session s, ClusterScan scan,
+                                               Map<Integer, List<LogDir>> read) {
+        if (read.keySet().containsAll(scan.onlineBrokerIds())) {
+            return read;
+        }
+        logDirs.evict(clusterId);
+        return disks(clusterId, s);
     }
 
     public ClusterHealth health(String clusterId) {
