@@ -40,6 +40,7 @@ public final class Bench {
             figures.add("6. Agent resident memory, idle", String.format("%.0f MB", new ProcessProbe(agent.pid()).residentMb()), "≤ 150 MB", "");
             String clusterId = register(agent.client, bootstrap);
             TopicListBench.run(agent.client, clusterId, figures);
+            HealthBench.run(agent.client, clusterId, figures);
             BrowseBench.run(agent.client, clusterId, bootstrap, root.resolve("build/bench/libs"), figures);
             TailBench.run(agent, clusterId, data, figures);
             figures.add("6. Agent resident memory, after the runs", String.format("%.0f MB", new ProcessProbe(agent.pid()).residentMb()),
