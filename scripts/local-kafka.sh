@@ -2,6 +2,13 @@
 # Runs a one-node Kafka broker (KRaft) on loopback with PLAINTEXT, SASL, SSL, SASL_SSL and mutual-TLS listeners for development and tests.
 set -euo pipefail
 
+# ORVEK_SANDBOX_BROKERS=3 runs the three-node cluster instead (scripts/sandbox/cluster.sh).
+case "${ORVEK_SANDBOX_BROKERS:-1}" in
+  1) ;;
+  3) exec "$(dirname "${BASH_SOURCE[0]}")/sandbox/cluster.sh" "$@" ;;
+  *) echo "local-kafka: ORVEK_SANDBOX_BROKERS must be 1 or 3" >&2; exit 2 ;;
+esac
+
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # A second broker (fault tests stop theirs) takes its own folder and ports.
 state="${ORVEK_SANDBOX_DIR:-$root/build/sandbox}"

@@ -10,10 +10,17 @@ if ! scripts/local-kafka.sh status >/dev/null 2>&1; then
   scripts/local-kafka.sh start
   started_sandbox=true
 fi
+started_cluster=false
 stop_sandbox() {
+  if $started_cluster; then ORVEK_SANDBOX_BROKERS=3 scripts/local-kafka.sh stop; fi
   if $started_sandbox; then scripts/local-kafka.sh stop; fi
 }
 trap stop_sandbox EXIT
+# The broker and health suites need a real three-node cluster beside the one-node sandbox.
+if ! ORVEK_SANDBOX_BROKERS=3 scripts/local-kafka.sh status >/dev/null 2>&1; then
+  ORVEK_SANDBOX_BROKERS=3 scripts/local-kafka.sh start
+  started_cluster=true
+fi
 
 export ORVEK_AGENT_JAR="$root/backend/agent/build/libs/orvek-agent.jar"
 failed=()

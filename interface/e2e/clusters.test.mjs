@@ -1,9 +1,9 @@
 // The cluster pages against the real agent and the sandbox broker: registering over every
 // listener through the form, the card list, the overview, editing, deleting, an unreachable cluster.
 import assert from 'node:assert/strict';
-import { join, resolve } from 'node:path';
+import { resolve } from 'node:path';
 import { after, before, beforeEach, describe, it } from 'node:test';
-import { SCREENSHOTS, freePort, startHarness } from './harness.mjs';
+import { freePort, setTheme, shot, shotBothThemes, startHarness } from './harness.mjs';
 
 const PLAINTEXT = `127.0.0.1:${process.env.ORVEK_SANDBOX_PLAINTEXT_PORT ?? 9092}`;
 const SASL = `127.0.0.1:${process.env.ORVEK_SANDBOX_SASL_PORT ?? 9093}`;
@@ -13,18 +13,6 @@ const SCRAM = { saslUsername: 'orvek-scram', saslPassword: 'orvek-scram-secret' 
 const UNCHANGED = '•••••• (unchanged)';
 /** The agent gives every cluster call 10 s; allow for the page around it. */
 const AGENT_DEADLINE_MS = 10_000;
-
-const shot = (page, name) =>
-  page.screenshot({ path: join(SCREENSHOTS, `${name}.png`), animations: 'disabled' });
-
-/** Takes the same screenshot in the light and the dark theme. */
-async function shotBothThemes(page, name) {
-  for (const theme of ['light', 'dark']) {
-    await page.evaluate((t) => document.documentElement.setAttribute('data-theme', t), theme);
-    await shot(page, `${name}-${theme}`);
-  }
-  await page.evaluate(() => document.documentElement.removeAttribute('data-theme'));
-}
 
 const toast = (page, title) =>
   page.locator('app-toast-container [role="status"]').filter({ hasText: title });
@@ -396,7 +384,7 @@ describe('cluster pages', () => {
         return colour;
       }, token);
     for (const theme of ['light', 'dark']) {
-      await page.evaluate((t) => document.documentElement.setAttribute('data-theme', t), theme);
+      await setTheme(page, theme);
       assert.deepEqual(
         [await colourOnHover('Delete'), await colourOnHover('Edit')],
         [await tokenColour('--danger'), await tokenColour('--text')],

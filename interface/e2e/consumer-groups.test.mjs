@@ -76,12 +76,12 @@ describe('consumer group pages', () => {
     return opened;
   }
 
-  it('links the consumer groups of the active cluster from the shell; Brokers stays to come', async () => {
+  it('links the consumer groups of the active cluster from the shell, beside Brokers', async () => {
     const { page, context, problems } = await openList();
     const nav = page.locator('app-shell aside nav');
     await nav.getByRole('link', { name: 'Consumer groups' }).waitFor();
-    assert.equal(await nav.getByText('Soon').count(), 1);
-    assert.match(await nav.locator('span.nav-item').innerText(), /Brokers\s+Soon/);
+    await nav.getByRole('link', { name: 'Brokers' }).waitFor();
+    assert.equal(await nav.getByText('Soon').count(), 0);
     assert.deepEqual(await crumbs(page).getByRole('link').allInnerTexts(), ['Clusters']);
     assert.match(await crumbs(page).innerText(), /Consumer groups$/);
     assert.deepEqual(problems, []);

@@ -2,8 +2,7 @@
 // shell and theme.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
-import { join } from 'node:path';
-import { SCREENSHOTS, freePort, startHarness } from './harness.mjs';
+import { freePort, setTheme, shot, startHarness } from './harness.mjs';
 
 const STARTING = 'Starting the local agent…';
 const FAILED = "The local agent didn't start";
@@ -14,8 +13,6 @@ const bodyBackground = (page) =>
   page.evaluate(() => getComputedStyle(document.body).backgroundColor);
 const themeAttribute = (page) =>
   page.evaluate(() => document.documentElement.getAttribute('data-theme'));
-const shot = (page, name) =>
-  page.screenshot({ path: join(SCREENSHOTS, `${name}.png`), animations: 'disabled' });
 
 describe('interface foundation', () => {
   let harness;
@@ -88,7 +85,7 @@ describe('interface foundation', () => {
       new RegExp(`Nothing is answering at\\s+${dead}\\.`),
     );
     await shot(page, 'failure-card-light');
-    await page.evaluate(() => document.documentElement.setAttribute('data-theme', 'dark'));
+    await setTheme(page, 'dark');
     await shot(page, 'failure-card-dark');
     await page.evaluate(() => document.documentElement.removeAttribute('data-theme'));
 
@@ -156,7 +153,7 @@ describe('interface foundation', () => {
     const { page, context } = await harness.openApp({ route: 'dashboard', colorScheme: 'dark' });
     await page.getByRole('heading', { name: 'Dashboard' }).waitFor();
     assert.equal(await bodyBackground(page), DARK_BG);
-    await page.evaluate(() => document.documentElement.setAttribute('data-theme', 'light'));
+    await setTheme(page, 'light');
     assert.equal(await bodyBackground(page), LIGHT_BG);
     await context.close();
   });
@@ -210,7 +207,7 @@ describe('interface foundation', () => {
     assert.equal(await page.getByRole('button', { name: 'Connect' }).isEnabled(), true);
     assert.match(page.url(), /#\/connection$/);
     for (const theme of ['light', 'dark']) {
-      await page.evaluate((t) => document.documentElement.setAttribute('data-theme', t), theme);
+      await setTheme(page, theme);
       await shot(page, `connection-storage-refused-${theme}`);
     }
     await context.close();

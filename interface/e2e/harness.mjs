@@ -15,14 +15,16 @@ export const SCREENSHOTS = resolve('e2e/screenshots');
 export const shot = (page, name) =>
   page.screenshot({ path: join(SCREENSHOTS, `${name}.png`), animations: 'disabled' });
 
+/** Puts the page in the light or the dark theme, whatever the stored preference. */
+export const setTheme = (page, theme) =>
+  page.evaluate((value) => document.documentElement.setAttribute('data-theme', value), theme);
+
 /** The same screenshot in the light and the dark theme (<name>-light, <name>-dark), ending in light. */
 export async function shotBothThemes(page, name) {
-  const theme = (t) =>
-    page.evaluate((value) => document.documentElement.setAttribute('data-theme', value), t);
   await shot(page, `${name}-light`);
-  await theme('dark');
+  await setTheme(page, 'dark');
   await shot(page, `${name}-dark`);
-  await theme('light');
+  await setTheme(page, 'light');
 }
 
 const CHROMIUM_FLAGS = [

@@ -2,13 +2,9 @@
 // start position, the live tail across two tabs, tombstones, binary values, copy and download.
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
-import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { agentApi, floodTopic, uniqueName } from './agent-api.mjs';
-import { SCREENSHOTS, startHarness } from './harness.mjs';
-
-const shot = (page, name) =>
-  page.screenshot({ path: join(SCREENSHOTS, `${name}.png`), animations: 'disabled' });
+import { setTheme, shot, startHarness } from './harness.mjs';
 
 /** Text rows of the list: "partition:offset", then key and value, then the time. */
 const listRows = (page) =>
@@ -185,7 +181,7 @@ describe('message pages', () => {
     const frameHeight = await viewer.evaluate((host) => host.getBoundingClientRect().height);
     assert.ok(frameHeight <= 384, `the frame stays capped: ${frameHeight}px`);
     await shot(page, 'producer-long-preview-light');
-    await page.evaluate(() => document.documentElement.setAttribute('data-theme', 'dark'));
+    await setTheme(page, 'dark');
     await settled(page);
     await shot(page, 'producer-long-preview-dark');
     await context.close();
@@ -406,7 +402,7 @@ describe('message pages', () => {
       `${shownKey.trim().length} characters shown`,
     );
     await shot(page, 'browser-partial-key-light');
-    await page.evaluate(() => document.documentElement.setAttribute('data-theme', 'dark'));
+    await setTheme(page, 'dark');
     await shot(page, 'browser-partial-key-dark');
     await page.evaluate(() => document.documentElement.removeAttribute('data-theme'));
 

@@ -2,8 +2,7 @@
 // the detail page with its dialogs, clone, rename and deletion.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
-import { join } from 'node:path';
-import { SCREENSHOTS, startHarness } from './harness.mjs';
+import { shotBothThemes, startHarness } from './harness.mjs';
 import {
   createTopic,
   createTopics,
@@ -14,19 +13,6 @@ import {
   runTag,
   topicStatus,
 } from './topic-fixtures.mjs';
-
-const shot = (page, name) =>
-  page.screenshot({ path: join(SCREENSHOTS, `${name}.png`), animations: 'disabled' });
-const setTheme = (page, theme) =>
-  page.evaluate((t) => document.documentElement.setAttribute('data-theme', t), theme);
-
-/** Screenshots in both themes, returning to light. */
-async function shotBoth(page, name) {
-  await shot(page, `${name}-light`);
-  await setTheme(page, 'dark');
-  await shot(page, `${name}-dark`);
-  await setTheme(page, 'light');
-}
 
 const toast = (page, title) => page.getByRole('status').filter({ hasText: title });
 const crumbs = (page) => page.getByRole('navigation', { name: 'Breadcrumb' });
@@ -97,7 +83,7 @@ describe('topic pages', () => {
       await question.innerText(),
       /10,000 partitions is unusual — each costs file handles and memory on every broker\./,
     );
-    await shotBoth(page, 'topic-form-unusual-partitions');
+    await shotBothThemes(page, 'topic-form-unusual-partitions');
     await question.getByRole('button', { name: 'Go back' }).click();
     await question.waitFor({ state: 'detached' });
     assert.deepEqual(posts, []);
@@ -108,7 +94,7 @@ describe('topic pages', () => {
     await dialog.getByRole('button', { name: 'Add' }).click();
     await dialog.getByPlaceholder('config.key').fill('retention.ms');
     await dialog.getByPlaceholder('value').fill('3600000');
-    await shotBoth(page, 'topic-form-dialog');
+    await shotBothThemes(page, 'topic-form-dialog');
     await dialog.getByRole('button', { name: 'Create topic' }).click();
     await toast(page, 'Topic created').filter({ hasText: name }).waitFor();
     assert.equal(await dialog.count(), 0);
@@ -116,7 +102,7 @@ describe('topic pages', () => {
     await page.getByPlaceholder('Search topics…').fill(`${tag}-orders`);
     await page.getByText('1 topic', { exact: true }).waitFor();
     assert.deepEqual(await page.locator('tbody tr td:first-child').allInnerTexts(), [name]);
-    await shotBoth(page, 'topic-list-search');
+    await shotBothThemes(page, 'topic-list-search');
 
     const created = await getTopic(agent, clusterId, name);
     assert.equal(created.partitionCount, 3);
@@ -152,7 +138,7 @@ describe('topic pages', () => {
     await page.getByText('Page 1 of 2').waitFor();
     assert.equal(await page.locator('tbody tr').count(), 50);
     assert.equal(await page.getByRole('button', { name: 'Previous' }).isDisabled(), true);
-    await shotBoth(page, 'topic-list');
+    await shotBothThemes(page, 'topic-list');
 
     await page.getByRole('button', { name: 'Next' }).click();
     await page.getByText('Page 2 of 2').waitFor();
@@ -202,12 +188,12 @@ describe('topic pages', () => {
       .evaluateAll((bars) => bars.map((b) => b.style.width));
     assert.deepEqual(widths, ['2%', '25%', '100%']);
     assert.match(await rows.nth(3).innerText(), /P2\s+ldr 1\s+0 → 200\s+200 msg\s+1/);
-    await shotBoth(page, 'topic-detail-partitions');
+    await shotBothThemes(page, 'topic-detail-partitions');
 
     await page.getByRole('tab', { name: 'Configuration' }).click();
     assert.match(await configRow(page, 'retention.ms').innerText(), /86400000\s+overridden/);
     assert.match(await configRow(page, 'retention.bytes').innerText(), /default/);
-    await shotBoth(page, 'topic-detail-config');
+    await shotBothThemes(page, 'topic-detail-config');
     assert.equal(
       await page.getByRole('link', { name: 'Browse' }).getAttribute('href'),
       `#/clusters/${clusterId}/topics/${name}/messages`,
@@ -228,8 +214,10 @@ describe('topic pages', () => {
     assert.equal(await dialog.getByLabel('New total partition count').inputValue(), '4');
     await dialog.getByLabel('New total partition count').fill('3');
     await dialog.getByRole('button', { name: 'Add partitions' }).click();
-    await dialog.getByText('Must be greater than the current count (3) and at most 10,000.').waitFor();
-    await shotBoth(page, 'add-partitions-dialog');
+    await dialog
+      .getByText('Must be greater than the current count (3) and at most 10,000.')
+      .waitFor();
+    await shotBothThemes(page, 'add-partitions-dialog');
     await dialog.getByLabel('New total partition count').fill('5');
     await dialog.getByLabel('New total partition count').press('Enter');
     await toast(page, 'Partitions added')
@@ -250,7 +238,7 @@ describe('topic pages', () => {
     const { page, context } = await openTopic(name);
     const puts = [];
     page.on('request', (request) => request.method() === 'PUT' && puts.push(request.url()));
-    const dialog = page.locator('app-topic-config-dialog');
+    const dialog = page.locator('app-config-dialog');
 
     await page.getByRole('button', { name: 'Edit config' }).click();
     await dialog.getByRole('button', { name: 'Apply changes' }).click();
@@ -268,7 +256,7 @@ describe('topic pages', () => {
     await dialog.getByRole('button', { name: 'Add' }).click();
     await dialog.getByPlaceholder('config.key').fill('cleanup.policy');
     await dialog.getByPlaceholder('value').fill('compact');
-    await shotBoth(page, 'topic-config-dialog');
+    await shotBothThemes(page, 'topic-config-dialog');
     await dialog.getByRole('button', { name: 'Apply changes' }).click();
     await toast(page, 'Configuration updated').filter({ hasText: name }).waitFor();
     let topic = await getTopic(agent, clusterId, name);
@@ -301,7 +289,7 @@ describe('topic pages', () => {
     await page.getByRole('button', { name: 'Clone' }).click();
     const prompt = page.locator('app-name-prompt-dialog');
     assert.equal(await prompt.getByLabel('New topic name').inputValue(), `${name}-copy`);
-    await shotBoth(page, 'topic-clone-prompt');
+    await shotBothThemes(page, 'topic-clone-prompt');
     await prompt.getByRole('button', { name: 'Clone' }).click();
     await toast(page, 'Topic cloned')
       .filter({ hasText: `${name} → ${name}-copy` })
@@ -325,7 +313,7 @@ describe('topic pages', () => {
     await page.getByRole('button', { name: 'Delete' }).click();
     const confirm = page.locator('app-confirm-dialog');
     await confirm.getByText('This permanently deletes the topic').waitFor();
-    await shotBoth(page, 'topic-delete-confirm');
+    await shotBothThemes(page, 'topic-delete-confirm');
     await confirm.getByRole('button', { name: 'Delete topic' }).click();
     await toast(page, 'Topic deleted').filter({ hasText: renamed }).waitFor();
     await page.getByRole('heading', { name: 'Topics' }).waitFor();

@@ -9,8 +9,18 @@ export interface PageResult<T> {
 export interface ConfigEntry {
   name: string;
   value: string | null;
+  /** Where the value comes from: DEFAULT, STATIC_BROKER, DYNAMIC_BROKER, DYNAMIC_TOPIC … */
+  source: string;
   isDefault: boolean;
   readOnly: boolean;
   /** The value must never be shown. */
   sensitive: boolean;
+}
+
+/** A change of topic or broker configuration. */
+export interface ConfigUpdate {
+  /** Values to write. */
+  set: Record<string, string>;
+  /** Keys whose values are removed, so the default applies again. */
+  reset: string[];
 }

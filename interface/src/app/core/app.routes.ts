@@ -34,6 +34,23 @@ export const routes: Routes = [
           ),
       },
       {
+        path: 'clusters/:clusterId/brokers',
+        loadComponent: () =>
+          import('../pages/brokers/broker-list.component').then((m) => m.BrokerListComponent),
+      },
+      {
+        path: 'clusters/:clusterId/brokers/:brokerId',
+        loadComponent: () =>
+          import('../pages/brokers/broker-detail.component').then((m) => m.BrokerDetailComponent),
+      },
+      {
+        path: 'clusters/:clusterId/health/:kind',
+        loadComponent: () =>
+          import('../pages/brokers/unhealthy-partitions.component').then(
+            (m) => m.UnhealthyPartitionsComponent,
+          ),
+      },
+      {
         path: 'clusters/:clusterId/topics',
         loadComponent: () =>
           import('../pages/topics/topic-list.component').then((m) => m.TopicListComponent),

@@ -1,9 +1,10 @@
-import { ChangeDetectionStrategy, Component, input } from '@angular/core';
+import { ChangeDetectionStrategy, Component, computed, input } from '@angular/core';
 import { ConfigEntry } from '../core/api.models';
 
 /**
  * The three cells of one configuration entry: key with its "ro" badge, value (masked when
- * sensitive), default or overridden. The table around it sets the cell spacing.
+ * sensitive), default or overridden (or, with `showSource`, where the value comes from: "static
+ * broker", "dynamic broker" …). The table around it sets the cell spacing.
  */
 @Component({
   selector: 'tr[app-config-entry-row]',
@@ -23,7 +24,9 @@ import { ConfigEntry } from '../core/api.models';
       }
     </td>
     <td>
-      @if (entry().isDefault) {
+      @if (showSource()) {
+        <span class="badge" [class]="sourceBadge()">{{ sourceLabel() }}</span>
+      } @else if (entry().isDefault) {
         <span class="badge badge-neutral">default</span>
       } @else {
         <span class="badge badge-accent">overridden</span>
@@ -33,4 +36,13 @@ import { ConfigEntry } from '../core/api.models';
 })
 export class ConfigEntryRowComponent {
   readonly entry = input.required<ConfigEntry>();
+  readonly showSource = input(false);
+
+  protected readonly sourceLabel = computed(() =>
+    this.entry().source.toLowerCase().replaceAll('_', ' '),
+  );
+  /** Values changed at run time stand out; built-in and file values do not. */
+  protected readonly sourceBadge = computed(() =>
+    this.entry().source.startsWith('DYNAMIC') ? 'badge-accent' : 'badge-neutral',
+  );
 }

@@ -40,6 +40,7 @@ import { ConfigEntry } from '../../core/api.models';
                 app-config-entry-row
                 class="border-t align-top *:px-3 *:py-2"
                 [entry]="entry"
+                [showSource]="showSource()"
               ></tr>
             }
           </tbody>
@@ -59,4 +60,6 @@ export class ClusterConfigCardComponent {
   readonly configs = input<readonly ConfigEntry[] | null>(null);
   readonly error = input<string | null>(null);
   readonly filter = model('');
+  /** Name where each value comes from instead of only default or overridden. */
+  readonly showSource = input(false);
 }

@@ -13,6 +13,7 @@ import { ClusterService } from './cluster.service';
 const entry = (name: string, fields: Partial<ConfigEntry> = {}): ConfigEntry => ({
   name,
   value: 'v',
+  source: 'DEFAULT',
   isDefault: true,
   readOnly: false,
   sensitive: false,

@@ -7,6 +7,7 @@ import { agentMessage } from '../../core/agent-message';
 import { ToastService } from '../../core/toast.service';
 import { IconComponent } from '../../shared/icon.component';
 import { SpinnerComponent } from '../../shared/spinner.component';
+import { ClusterHealthCardComponent } from '../brokers/cluster-health-card.component';
 import { ClusterBrokersCardComponent } from './cluster-brokers-card.component';
 import { ClusterConfigCardComponent } from './cluster-config-card.component';
 import { ClusterConnectionCardComponent } from './cluster-connection-card.component';
@@ -30,6 +31,7 @@ export type OverviewTab = 'overview' | 'config';
     ClusterConnectionCardComponent,
     ClusterBrokersCardComponent,
     ClusterConfigCardComponent,
+    ClusterHealthCardComponent,
   ],
   host: { class: 'mx-auto block max-w-6xl p-6' },
   templateUrl: './cluster-overview.component.html',

@@ -53,6 +53,7 @@ export class AppShellComponent {
         overview: this.router.parseUrl(`/clusters/${id}/overview`),
         topics: this.router.parseUrl(`/clusters/${id}/topics`),
         consumerGroups: this.router.parseUrl(`/clusters/${id}/consumer-groups`),
+        brokers: this.router.parseUrl(`/clusters/${id}/brokers`),
       }
     );
   });
@@ -63,7 +64,6 @@ export class AppShellComponent {
   );
   readonly agentHost = computed(() => agentHostOf(this.backend.origin()));
   readonly themeIcon = computed(() => THEME_ICONS[this.theme.preference()]);
-  protected readonly comingSoon = [{ label: 'Brokers', icon: 'partition' }];
 
   private readonly content = viewChild<ElementRef<HTMLElement>>('content');
 

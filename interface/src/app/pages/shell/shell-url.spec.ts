@@ -9,7 +9,23 @@ describe('breadcrumbsFor', () => {
     ['/clusters', [{ label: 'Clusters', link: '/clusters' }]],
     ['/clusters?page=2', [{ label: 'Clusters', link: '/clusters' }]],
     ['/clusters/c1', [{ label: 'Clusters', link: '/clusters' }]],
-    ['/clusters/c1/brokers', [{ label: 'Clusters', link: '/clusters' }]],
+    ['/clusters/c1/brokers', [{ label: 'Clusters', link: '/clusters' }, { label: 'Brokers' }]],
+    [
+      '/clusters/c1/brokers/2',
+      [
+        { label: 'Clusters', link: '/clusters' },
+        { label: 'Brokers', link: '/clusters/c1/brokers' },
+        { label: 'Broker 2' },
+      ],
+    ],
+    [
+      '/clusters/c1/health/under-replicated',
+      [
+        { label: 'Clusters', link: '/clusters' },
+        { label: 'Overview', link: '/clusters/c1/overview' },
+        { label: 'Health' },
+      ],
+    ],
     ['/clusters/c1/overview', [{ label: 'Clusters', link: '/clusters' }, { label: 'Overview' }]],
     ['/clusters/c1/topics', [{ label: 'Clusters', link: '/clusters' }, { label: 'Topics' }]],
     [

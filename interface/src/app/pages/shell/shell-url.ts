@@ -22,6 +22,11 @@ export function breadcrumbsFor(url: string): Crumb[] {
   }
   if (s2 === 'overview') {
     trail.push({ label: 'Overview' });
+  } else if (s2 === 'brokers') {
+    pushListAndItem(trail, 'Brokers', `/clusters/${s1}/brokers`, s3 && `Broker ${safeDecode(s3)}`);
+  } else if (s2 === 'health') {
+    trail.push({ label: 'Overview', link: `/clusters/${s1}/overview` });
+    trail.push({ label: 'Health' });
   } else if (s2 === 'topics') {
     const topics = `/clusters/${s1}/topics`;
     trail.push({ label: 'Topics', link: s3 === undefined ? undefined : topics });
@@ -34,15 +39,22 @@ export function breadcrumbsFor(url: string): Crumb[] {
       trail.push({ label: 'Produce' });
     }
   } else if (s2 === 'consumer-groups') {
-    trail.push({
-      label: 'Consumer groups',
-      link: s3 === undefined ? undefined : `/clusters/${s1}/consumer-groups`,
-    });
-    if (s3 !== undefined) {
-      trail.push({ label: safeDecode(s3) });
-    }
+    pushListAndItem(
+      trail,
+      'Consumer groups',
+      `/clusters/${s1}/consumer-groups`,
+      s3 && safeDecode(s3),
+    );
   }
   return trail;
+}
+
+/** A feature's list, linked only while one of its items is open, then that item. */
+function pushListAndItem(trail: Crumb[], label: string, link: string, item?: string): void {
+  trail.push({ label, link: item === undefined ? undefined : link });
+  if (item !== undefined) {
+    trail.push({ label: item });
+  }
 }
 
 /** A malformed escape is shown as it stands rather than breaking the shell. */

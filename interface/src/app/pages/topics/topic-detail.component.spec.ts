@@ -14,6 +14,8 @@ const detail = (overrides: Partial<TopicDetail> = {}): TopicDetail => ({
   internal: false,
   partitionCount: 1,
   replicationFactor: 3,
+  underReplicatedPartitions: 1,
+  offlinePartitions: 0,
   totalMessages: 1234,
   partitions: [
     {
@@ -93,6 +95,7 @@ describe('TopicDetailComponent', () => {
     const entry = (name: string, value: string, flags: Partial<ConfigEntry>): ConfigEntry => ({
       name,
       value,
+      source: 'DYNAMIC_TOPIC',
       isDefault: false,
       readOnly: false,
       sensitive: false,

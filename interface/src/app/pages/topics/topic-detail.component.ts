@@ -12,6 +12,8 @@ import {
 } from '@angular/core';
 import { Router, RouterLink } from '@angular/router';
 import { Subscription } from 'rxjs';
+import { ConfigDialogComponent, ConfigDialogData } from '../../shared/config-dialog.component';
+import { editableOverrides } from '../../shared/config-diff';
 import { IconComponent } from '../../shared/icon.component';
 import { SpinnerComponent } from '../../shared/spinner.component';
 import { TabBarComponent } from '../../shared/tab-bar.component';
@@ -21,7 +23,6 @@ import {
   AddPartitionsDialogData,
 } from './add-partitions-dialog.component';
 import { TopicActionsService } from './topic-actions.service';
-import { TopicConfigDialogComponent, TopicConfigDialogData } from './topic-config-dialog.component';
 import { TopicConfigTableComponent } from './topic-config-table.component';
 import { TopicPartitionsComponent } from './topic-partitions.component';
 import { TopicDetail } from './topic.models';
@@ -104,9 +105,16 @@ export class TopicDetailComponent {
   editConfig(): void {
     const detail = this.detail();
     if (!detail) return;
+    const clusterId = this.clusterId();
     this.dialog
-      .open<unknown, TopicConfigDialogData>(TopicConfigDialogComponent, {
-        data: { clusterId: this.clusterId(), topicName: detail.name, configs: detail.configs },
+      .open<unknown, ConfigDialogData>(ConfigDialogComponent, {
+        data: {
+          subject: detail.name,
+          overrides: editableOverrides(detail.configs),
+          noOverridesText:
+            'This topic has no editable overrides — every value uses the broker default.',
+          apply: (update) => this.topics.updateConfig(clusterId, detail.name, update),
+        },
         backdropClass: 'orvek-dialog-backdrop',
       })
       .closed.subscribe((result) => {

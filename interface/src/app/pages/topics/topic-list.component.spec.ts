@@ -12,6 +12,8 @@ const topic = (name: string): TopicSummary => ({
   internal: false,
   partitionCount: 3,
   replicationFactor: 1,
+  underReplicatedPartitions: 0,
+  offlinePartitions: 0,
 });
 
 describe('TopicListComponent', () => {

@@ -15,6 +15,8 @@ const topic = (name: string): TopicSummary => ({
   internal: false,
   partitionCount: 1,
   replicationFactor: 1,
+  underReplicatedPartitions: 0,
+  offlinePartitions: 0,
 });
 
 describe('TopicListStore', () => {

@@ -6,6 +6,10 @@ export interface TopicSummary {
   internal: boolean;
   partitionCount: number;
   replicationFactor: number;
+  /** Partitions with fewer in-sync replicas than replicas; the list flags the topic. */
+  underReplicatedPartitions: number;
+  /** Partitions without a leader. */
+  offlinePartitions: number;
 }
 
 export interface PartitionInfo {
@@ -34,13 +38,6 @@ export interface CreateTopicRequest {
   replicationFactor: number;
   /** Overrides; an empty object for none. */
   configs: Record<string, string>;
-}
-
-export interface TopicConfigUpdate {
-  /** Overrides to write. */
-  set: Record<string, string>;
-  /** Keys whose overrides are removed, so the default applies again. */
-  reset: string[];
 }
 
 /** The agent's record of a topic it just created, cloned or renamed; only the name is read. */

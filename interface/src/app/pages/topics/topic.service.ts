@@ -1,16 +1,10 @@
 import { HttpClient, HttpParams } from '@angular/common/http';
 import { Injectable, inject } from '@angular/core';
 import { Observable } from 'rxjs';
+import { ConfigUpdate, PageResult } from '../../core/api.models';
 import { BackendService } from '../../core/backend.service';
 import { percentEncode } from '../../core/percent-encode';
-import { PageResult } from '../../core/api.models';
-import {
-  CreateTopicRequest,
-  TopicConfigUpdate,
-  TopicDetail,
-  TopicRef,
-  TopicSummary,
-} from './topic.models';
+import { CreateTopicRequest, TopicDetail, TopicRef, TopicSummary } from './topic.models';
 
 /** The agent's topic endpoints; stateless, catches nothing. */
 @Injectable({ providedIn: 'root' })
@@ -42,7 +36,7 @@ export class TopicService {
     return this.http.delete(this.topicUrl(clusterId, name));
   }
 
-  updateConfig(clusterId: string, name: string, update: TopicConfigUpdate): Observable<unknown> {
+  updateConfig(clusterId: string, name: string, update: ConfigUpdate): Observable<unknown> {
     return this.http.put<unknown>(`${this.topicUrl(clusterId, name)}/config`, update);
   }
 

@@ -53,6 +53,9 @@ public final class Bench {
             if (runs.test("3")) {
                 TopicListBench.run(agent.client, clusterId, figures);
             }
+            if (runs.test("9")) {
+                HealthBench.run(agent.client, clusterId, figures);
+            }
             if (runs.test("8")) {
                 GroupBench.run(agent.client, clusterId, bootstrap, libs, figures);
             }

@@ -1,5 +1,8 @@
 package app.orvek.agent;
 
+import app.orvek.agent.broker.BrokerConfigs;
+import app.orvek.agent.broker.BrokerController;
+import app.orvek.agent.broker.BrokerQueries;
 import app.orvek.agent.cluster.ClusterController;
 import app.orvek.agent.cluster.ClusterInspector;
 import app.orvek.agent.cluster.ClusterService;
@@ -54,6 +57,7 @@ public final class Agent implements AutoCloseable {
         List<ApiRoutes> features = List.of(
                 new ClusterController(clusters, new ClusterInspector(store, admins, oauthUrls)),
                 new TopicController(new TopicQueries(store, admins), new TopicChanges(store, admins)),
+                new BrokerController(new BrokerQueries(store, admins), new BrokerConfigs(store, admins)),
                 messages.routes(),
                 GroupFeature.routes(store, admins));
 

@@ -120,7 +120,7 @@ public final class Sandbox {
         return body;
     }
 
-    private static Path repoRoot() {
+    public static Path repoRoot() {
         Path dir = Path.of("").toAbsolutePath();
         while (dir != null && !Files.exists(dir.resolve("scripts/local-kafka.sh"))) {
             dir = dir.getParent();
@@ -131,7 +131,7 @@ public final class Sandbox {
         return dir;
     }
 
-    private static int port(String variable, int fallback) {
+    static int port(String variable, int fallback) {
         String value = System.getenv(variable);
         return value == null || value.isBlank() ? fallback : Integer.parseInt(value.trim());
     }

@@ -91,7 +91,10 @@ class BadInputTest {
                 new BodyEndpoint("POST", "/api/v1/clusters/{c}/topics/{t}/partitions", ordered("totalCount", 2), true),
                 new BodyEndpoint("POST", "/api/v1/clusters/{c}/topics/{t}/clone", ordered("newName", "faults-clone-" + RUN), true),
                 new BodyEndpoint("POST", "/api/v1/clusters/{c}/topics/{t}/rename", ordered("newName", "faults-renamed-" + RUN), true),
-                new BodyEndpoint("POST", "/api/v1/clusters/{c}/topics/{t}/messages", produce(), true));
+                new BodyEndpoint("POST", "/api/v1/clusters/{c}/topics/{t}/messages", produce(), true),
+                // Only a reset in the valid body: the shared broker's settings must not change under the fuzzing.
+                new BodyEndpoint("PUT", "/api/v1/clusters/{c}/brokers/1/config",
+                        ordered("set", Map.of(), "reset", List.of("message.max.bytes")), true));
     }
 
     @ParameterizedTest(name = "{0}")
@@ -125,7 +128,8 @@ class BadInputTest {
                         ordered("position", "OFFSET", "limit", "5", "partition", "0", "offset", "0")),
                 new QueryEndpoint("/api/v1/clusters/{c}/topics/{t}/messages",
                         ordered("position", "TIMESTAMP", "limit", "5", "timestamp", "0")),
-                new QueryEndpoint("/api/v1/clusters/{c}/topics/{t}/messages/stream", ordered("partition", "0")));
+                new QueryEndpoint("/api/v1/clusters/{c}/topics/{t}/messages/stream", ordered("partition", "0")),
+                new QueryEndpoint("/api/v1/clusters/{c}/health/partitions", ordered("kind", "OFFLINE", "page", "0", "size", "20")));
     }
 
     @ParameterizedTest(name = "{0}")
@@ -159,7 +163,10 @@ class BadInputTest {
                 new String[] {"POST", "/api/v1/clusters/{c}/topics/{t}/rename"},
                 new String[] {"GET", "/api/v1/clusters/{c}/topics/{t}/messages?position=LATEST&limit=5"},
                 new String[] {"POST", "/api/v1/clusters/{c}/topics/{t}/messages"},
-                new String[] {"GET", "/api/v1/clusters/{c}/topics/{t}/messages/stream"});
+                new String[] {"GET", "/api/v1/clusters/{c}/topics/{t}/messages/stream"},
+                new String[] {"GET", "/api/v1/clusters/{c}/brokers"}, new String[] {"GET", "/api/v1/clusters/{c}/health"},
+                new String[] {"GET", "/api/v1/clusters/{c}/brokers/{t}/config"},
+                new String[] {"PUT", "/api/v1/clusters/{c}/brokers/{t}/config"});
         Verdict verdict = new Verdict();
         for (String segment : FuzzValues.SEGMENT) {
             for (String[] route : routes) {

@@ -4,11 +4,11 @@ import app.orvek.agent.api.ConfigEntry;
 import app.orvek.agent.cluster.ClusterOverview.BrokerInfo;
 import app.orvek.agent.cluster.ClusterOverview.ControllerInfo;
 import app.orvek.agent.error.AgentException;
-import app.orvek.agent.error.ClusterTimeout;
 import app.orvek.agent.error.Forbidden;
 import app.orvek.agent.kafka.AdminClients;
 import app.orvek.agent.kafka.ConfigEntries;
 import app.orvek.agent.kafka.Deadline;
+import app.orvek.agent.kafka.MetadataQuorum;
 import app.orvek.agent.kafka.OauthUrlAllowList;
 import app.orvek.agent.store.ClusterStore;
 import app.orvek.agent.store.Registration;
@@ -21,7 +21,6 @@ import org.apache.kafka.clients.admin.Config;
 import org.apache.kafka.clients.admin.DescribeClusterOptions;
 import org.apache.kafka.clients.admin.DescribeClusterResult;
 import org.apache.kafka.clients.admin.DescribeConfigsOptions;
-import org.apache.kafka.clients.admin.DescribeMetadataQuorumOptions;
 import org.apache.kafka.clients.admin.QuorumInfo;
 import org.apache.kafka.clients.admin.RaftVoterEndpoint;
 import org.apache.kafka.common.KafkaFuture;
@@ -88,34 +87,18 @@ public final class ClusterInspector {
         Deadline deadline = Deadline.forCluster(registration.bootstrapServers());
         Admin admin = admins.admin(registration, deadline);
         DescribeClusterResult described = admin.describeCluster(deadline.limit(new DescribeClusterOptions()));
-        KafkaFuture<QuorumInfo> quorumFuture =
-                admin.describeMetadataQuorum(deadline.limit(new DescribeMetadataQuorumOptions())).quorumInfo();
+        KafkaFuture<QuorumInfo> quorumFuture = MetadataQuorum.request(admin, deadline);
 
         String clusterId = deadline.await(described.clusterId());
         List<Node> nodes = deadline.await(described.nodes()).stream().sorted(Comparator.comparingInt(Node::id)).toList();
         Node reportedController = deadline.await(described.controller());
-        QuorumInfo quorum = quorum(quorumFuture, deadline);
-
-        Integer controllerId = quorum != null && quorum.leaderId() >= 0 ? Integer.valueOf(quorum.leaderId())
-                : reportedController != null && reportedController.id() >= 0 ? Integer.valueOf(reportedController.id())
-                : null;
+        QuorumInfo quorum = MetadataQuorum.awaitOrNull(quorumFuture, deadline);
+        Integer controllerId = MetadataQuorum.controllerId(quorum, reportedController);
         List<BrokerInfo> brokers = nodes.stream()
                 .map(n -> new BrokerInfo(n.id(), n.host(), n.port(), n.rack(), controllerId != null && n.id() == controllerId))
                 .toList();
         return new ClusterOverview(clusterId, controllerId, brokers.size(), brokers, controllers(quorum),
                 brokerConfigs(admin, deadline, nodes, controllerId));
-    }
-
-    /** The quorum, or null when the cluster does not describe it (older versions, missing rights). */
-    private static QuorumInfo quorum(KafkaFuture<QuorumInfo> future, Deadline deadline) {
-        try {
-            return deadline.await(future);
-        } catch (ClusterTimeout e) {
-            throw e;
-        } catch (AgentException e) {
-            LOG.info("Metadata quorum not available: {}", e.getMessage());
-            return null;
-        }
     }
 
     private static List<ControllerInfo> controllers(QuorumInfo quorum) {

@@ -1,24 +1,24 @@
 package app.orvek.agent.topic;
 
+import app.orvek.agent.api.ConfigUpdate;
 import app.orvek.agent.error.AgentException;
 import app.orvek.agent.error.BadRequest;
 import app.orvek.agent.error.ClusterUnreachable;
 import app.orvek.agent.error.NotFound;
 import app.orvek.agent.kafka.AdminClients;
+import app.orvek.agent.kafka.ConfigEntries;
 import app.orvek.agent.kafka.Deadline;
+import app.orvek.agent.kafka.Settling;
 import app.orvek.agent.store.ClusterStore;
 import app.orvek.agent.store.Registration;
 import app.orvek.agent.topic.TopicRequests.CreateTopicRequest;
 import app.orvek.agent.topic.TopicRequests.TopicConfigResult;
-import app.orvek.agent.topic.TopicRequests.TopicConfigUpdate;
-import java.util.ArrayList;
 import java.util.LinkedHashMap;
 import java.util.List;
 import java.util.Map;
 import java.util.Set;
 import java.util.function.Supplier;
 import org.apache.kafka.clients.admin.Admin;
-import org.apache.kafka.clients.admin.AlterConfigOp;
 import org.apache.kafka.clients.admin.AlterConfigsOptions;
 import org.apache.kafka.clients.admin.Config;
 import org.apache.kafka.clients.admin.ConfigEntry;
@@ -61,7 +61,7 @@ public final class TopicChanges {
         String name = TopicNames.requireLegal(request.name(), "name");
         int partitions = between(request.partitions(), "partitions", MAX_PARTITIONS);
         int replication = between(request.replicationFactor(), "replicationFactor", MAX_REPLICATION_FACTOR);
-        Map<String, String> configs = configs(request.configs(), "configs");
+        Map<String, String> configs = ConfigUpdate.values(request.configs(), "configs");
         Session s = session(clusterId);
         createTopic(s, new NewTopic(name, partitions, (short) replication).configs(configs));
         return new TopicSummary(name, false, partitions, replication);
@@ -73,50 +73,24 @@ public final class TopicChanges {
     }
 
     /** Writes overrides and removes others in one incremental change; Kafka's reason for a bad key is a 400. */
-    public TopicConfigResult updateConfig(String clusterId, String name, TopicConfigUpdate update) {
-        Map<String, String> set = configs(update.set(), "set");
-        List<String> reset = update.reset() == null ? List.of() : update.reset();
-        for (String key : reset) {
-            if (key == null || key.isBlank()) {
-                throw new BadRequest("reset must list configuration names");
-            }
-            if (set.containsKey(key)) {
-                throw new BadRequest(key + " cannot be both set and reset");
-            }
-        }
+    public TopicConfigResult updateConfig(String clusterId, String name, ConfigUpdate requested) {
+        ConfigUpdate update = requested.checked();
         if (!TopicNames.isLegal(name)) {
             throw TopicNames.notFound(name);
         }
-        List<AlterConfigOp> ops = new ArrayList<>();
-        set.forEach((key, value) -> ops.add(new AlterConfigOp(new ConfigEntry(key, value), AlterConfigOp.OpType.SET)));
-        reset.forEach(key -> ops.add(new AlterConfigOp(new ConfigEntry(key, null), AlterConfigOp.OpType.DELETE)));
         Session s = session(clusterId);
-        if (ops.isEmpty()) {
+        if (update.isEmpty()) {
             TopicLookup.describe(s.admin(), name, s.deadline());
         } else {
             ConfigResource resource = new ConfigResource(ConfigResource.Type.TOPIC, name);
-            requireKnown(s, resource, reset);
-            onTopic(name, () -> s.deadline().await(s.admin()
-                    .incrementalAlterConfigs(Map.of(resource, ops), s.deadline().limit(new AlterConfigsOptions())).all()));
-            Settling.await(s.deadline(), () -> configShows(s, resource, set, reset));
-        }
-        return new TopicConfigResult(name, set, List.copyOf(reset));
-    }
-
-    /**
-     * Kafka refuses an unknown key it is asked to set, but silently ignores one it is asked to
-     * reset; both are the same mistake to the user, so both are refused.
-     */
-    private static void requireKnown(Session s, ConfigResource resource, List<String> reset) {
-        if (reset.isEmpty()) {
-            return;
-        }
-        Config config = describeConfig(s, resource);
-        for (String key : reset) {
-            if (config.get(key) == null) {
-                throw new BadRequest("Unknown topic config name: " + key);
+            if (!update.reset().isEmpty()) {
+                ConfigEntries.requireKnown(describeConfig(s, resource), update.reset(), "topic");
             }
+            onTopic(name, () -> s.deadline().await(s.admin().incrementalAlterConfigs(
+                    Map.of(resource, ConfigEntries.operations(update)), s.deadline().limit(new AlterConfigsOptions())).all()));
+            Settling.await(s.deadline(), () -> ConfigEntries.shows(describeConfig(s, resource), update, TopicQueries::isOverride));
         }
+        return new TopicConfigResult(name, update.set(), update.reset());
     }
 
     /** Raises the partition count to the given total; never lowers it. */
@@ -178,20 +152,6 @@ public final class TopicChanges {
         Settling.await(s.deadline(), () -> listed(s, topic.name()));
     }
 
-    /** True once the broker describes the topic with the values set and the reset keys back on defaults. */
-    private static boolean configShows(Session s, ConfigResource resource, Map<String, String> set, List<String> reset) {
-        Config config = describeConfig(s, resource);
-        boolean setShown = set.entrySet().stream().allMatch(e -> {
-            ConfigEntry entry = config.get(e.getKey());
-            return entry != null && (entry.isSensitive() || e.getValue().equals(entry.value()));
-        });
-        boolean resetShown = reset.stream().allMatch(key -> {
-            ConfigEntry entry = config.get(key);
-            return entry == null || !TopicQueries.isOverride(entry);
-        });
-        return setShown && resetShown;
-    }
-
     private static Config describeConfig(Session s, ConfigResource topic) {
         return onTopic(topic.name(), () -> s.deadline().await(s.admin()
                 .describeConfigs(List.of(topic), s.deadline().limit(new DescribeConfigsOptions())).values().get(topic)));
@@ -229,20 +189,5 @@ public final class TopicChanges {
             throw new BadRequest(field + " must be between 1 and " + max);
         }
         return value;
-    }
-
-    private static Map<String, String> configs(Map<String, String> given, String field) {
-        if (given == null) {
-            return Map.of();
-        }
-        for (Map.Entry<String, String> entry : given.entrySet()) {
-            if (entry.getKey() == null || entry.getKey().isBlank()) {
-                throw new BadRequest(field + " holds an empty configuration name");
-            }
-            if (entry.getValue() == null) {
-                throw new BadRequest(field + "." + entry.getKey() + " must be a text value");
-            }
-        }
-        return Map.copyOf(given);
     }
 }

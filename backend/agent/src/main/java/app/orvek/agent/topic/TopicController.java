@@ -1,11 +1,11 @@
 package app.orvek.agent.topic;
 
+import app.orvek.agent.api.ConfigUpdate;
 import app.orvek.agent.http.ApiRoutes;
 import app.orvek.agent.http.Requests;
 import app.orvek.agent.topic.TopicRequests.CreateTopicRequest;
 import app.orvek.agent.topic.TopicRequests.NewNameRequest;
 import app.orvek.agent.topic.TopicRequests.PartitionsRequest;
-import app.orvek.agent.topic.TopicRequests.TopicConfigUpdate;
 import io.javalin.http.Context;
 import io.javalin.http.HttpStatus;
 import io.javalin.router.JavalinDefaultRoutingApi;
@@ -34,7 +34,7 @@ public final class TopicController implements ApiRoutes {
             ctx.status(HttpStatus.NO_CONTENT);
         });
         routes.put(TOPIC + "/config", ctx -> ctx.json(changes.updateConfig(cluster(ctx), topic(ctx),
-                Requests.body(ctx, TopicConfigUpdate.class))));
+                Requests.body(ctx, ConfigUpdate.class))));
         routes.post(TOPIC + "/partitions", ctx -> ctx.json(changes.addPartitions(cluster(ctx), topic(ctx),
                 Requests.body(ctx, PartitionsRequest.class).totalCount())));
         routes.post(TOPIC + "/clone", ctx -> ctx.status(HttpStatus.CREATED).json(changes.cloneTopic(cluster(ctx), topic(ctx),

@@ -35,7 +35,7 @@ import org.apache.kafka.common.config.ConfigResource;
 
 /** Reading topics: the paged list and one topic in full. */
 public final class TopicQueries {
-    static final Comparator<String> BY_NAME = Comparator.<String, String>comparing(n -> n, String.CASE_INSENSITIVE_ORDER)
+    public static final Comparator<String> BY_NAME = Comparator.<String, String>comparing(n -> n, String.CASE_INSENSITIVE_ORDER)
             .thenComparing(Comparator.naturalOrder());
 
     private final ClusterStore store;
@@ -69,8 +69,7 @@ public final class TopicQueries {
         for (TopicListing listing : listed.content()) {
             try {
                 TopicDescription topic = deadline.await(described.get(listing.name()));
-                rows.add(new TopicSummary(topic.name(), topic.isInternal(), topic.partitions().size(),
-                        TopicLookup.replicationFactor(topic)));
+                rows.add(TopicSummary.of(topic));
             } catch (NotFound e) {
                 // Deleted between listing and describing: it is simply gone from the page.
             }

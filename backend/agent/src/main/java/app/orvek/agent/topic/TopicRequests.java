@@ -11,9 +11,6 @@ final class TopicRequests {
     record CreateTopicRequest(String name, Integer partitions, Integer replicationFactor, Map<String, String> configs) {
     }
 
-    record TopicConfigUpdate(Map<String, String> set, List<String> reset) {
-    }
-
     record PartitionsRequest(Integer totalCount) {
     }
 

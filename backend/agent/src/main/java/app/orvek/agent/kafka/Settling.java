@@ -1,23 +1,22 @@
-package app.orvek.agent.topic;
+package app.orvek.agent.kafka;
 
 import app.orvek.agent.error.AgentException;
-import app.orvek.agent.kafka.Deadline;
 import java.time.Duration;
 import java.util.function.BooleanSupplier;
 
 /**
- * Brokers learn of a committed topic change a moment after the controller accepted it. Waiting
+ * Brokers learn of a committed topic or configuration change a moment after the controller accepted it. Waiting
  * briefly until they show it means that a read right after a change already sees the change.
  * Not seeing it in time is no failure: the change itself has been made.
  */
-final class Settling {
+public final class Settling {
     private static final Duration MAX_WAIT = Duration.ofSeconds(3);
     private static final Duration POLL = Duration.ofMillis(50);
 
     private Settling() {
     }
 
-    static void await(Deadline deadline, BooleanSupplier visible) {
+    public static void await(Deadline deadline, BooleanSupplier visible) {
         long end = System.nanoTime() + Math.min(MAX_WAIT.toNanos(), deadline.remaining().toNanos() / 2);
         try {
             while (!visible.getAsBoolean() && System.nanoTime() < end) {

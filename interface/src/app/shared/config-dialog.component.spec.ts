@@ -1,9 +1,11 @@
-import { TEST_API, openDialog } from './dialog-test-kit';
-import { TopicConfigDialogComponent } from './topic-config-dialog.component';
-import { ConfigEntry } from '../../core/api.models';
+import { TestBed } from '@angular/core/testing';
+import { ConfigEntry, ConfigUpdate } from '../core/api.models';
+import { TEST_API, openDialog } from '../pages/topics/dialog-test-kit';
+import { TopicService } from '../pages/topics/topic.service';
+import { ConfigDialogComponent } from './config-dialog.component';
 
 const URL = `${TEST_API}/clusters/c-1/topics/a%2Fb/config`;
-const NO_OVERRIDES = 'This topic has no editable overrides — every value uses the broker default.';
+const NO_OVERRIDES = 'Nothing to change here.';
 const entry = (
   name: string,
   value: string | null,
@@ -11,20 +13,24 @@ const entry = (
 ): ConfigEntry => ({
   name,
   value,
+  source: 'DYNAMIC_TOPIC',
   isDefault: false,
   readOnly: false,
   sensitive: false,
   ...flags,
 });
 
-describe('TopicConfigDialogComponent', () => {
-  function open(configs: ConfigEntry[]) {
+describe('ConfigDialogComponent', () => {
+  /** Opened as the topic page opens it, sending through the real topic client. */
+  function open(overrides: ConfigEntry[]) {
     const kit = openDialog(
-      TopicConfigDialogComponent,
+      ConfigDialogComponent,
       {
-        clusterId: 'c-1',
-        topicName: 'a/b',
-        configs,
+        subject: 'a/b',
+        overrides,
+        noOverridesText: NO_OVERRIDES,
+        apply: (update: ConfigUpdate) =>
+          TestBed.inject(TopicService).updateConfig('c-1', 'a/b', update),
       },
       { close: vi.fn() },
     );
@@ -33,12 +39,8 @@ describe('TopicConfigDialogComponent', () => {
     return { ...kit, field };
   }
 
-  it('lists only editable overrides, and says so when none is left', () => {
-    const { element } = open([
-      entry('segment.bytes', '1', { isDefault: true }),
-      entry('ssl.password', null, { sensitive: true }),
-      entry('message.format', '3', { readOnly: true }),
-    ]);
+  it('says so when the opener offers nothing to change', () => {
+    const { element } = open([]);
     expect(element.textContent).toContain(NO_OVERRIDES);
     expect(element.querySelectorAll('input[type=checkbox]').length).toBe(0);
   });

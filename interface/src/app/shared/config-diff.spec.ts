@@ -4,8 +4,8 @@ import {
   configUpdate,
   editableOverrides,
   isEmptyUpdate,
-} from './topic-config-diff';
-import { ConfigEntry } from '../../core/api.models';
+} from './config-diff';
+import { ConfigEntry } from '../core/api.models';
 
 const original = new Map<string, string | null>([
   ['retention.ms', '60000'],
@@ -106,6 +106,7 @@ describe('editableOverrides', () => {
   const entry = (name: string, flags: Partial<ConfigEntry>): ConfigEntry => ({
     name,
     value: 'v',
+    source: 'DYNAMIC_TOPIC',
     isDefault: false,
     readOnly: false,
     sensitive: false,
@@ -121,5 +122,16 @@ describe('editableOverrides', () => {
       entry('e', {}),
     ];
     expect(editableOverrides(configs).map((e) => e.name)).toEqual(['a', 'e']);
+  });
+
+  it("takes the caller's idea of an override, e.g. a broker's dynamic entries only", () => {
+    const configs = [
+      entry('static', { source: 'STATIC_BROKER' }),
+      entry('dynamic', { source: 'DYNAMIC_BROKER' }),
+      entry('cluster-wide', { source: 'DYNAMIC_DEFAULT_BROKER' }),
+      entry('password', { source: 'DYNAMIC_BROKER', sensitive: true }),
+    ];
+    const own = (e: ConfigEntry) => e.source === 'DYNAMIC_BROKER';
+    expect(editableOverrides(configs, own).map((e) => e.name)).toEqual(['dynamic']);
   });
 });

@@ -1,5 +1,4 @@
-import { ConfigEntry } from '../../core/api.models';
-import { TopicConfigUpdate } from './topic.models';
+import { ConfigEntry, ConfigUpdate } from '../core/api.models';
 
 export interface OverrideRow {
   key: string;
@@ -12,9 +11,15 @@ export interface AdditionRow {
   value: string;
 }
 
-/** Overrides the dialog may change: not defaults, not read-only, not sensitive. */
-export function editableOverrides(configs: readonly ConfigEntry[]): ConfigEntry[] {
-  return configs.filter((entry) => !entry.isDefault && !entry.readOnly && !entry.sensitive);
+/**
+ * Entries the dialog may change: those the resource overrides (a topic's own values by default,
+ * a broker passes its dynamic ones), neither read-only nor sensitive.
+ */
+export function editableOverrides(
+  configs: readonly ConfigEntry[],
+  isOverride: (entry: ConfigEntry) => boolean = (entry) => !entry.isDefault,
+): ConfigEntry[] {
+  return configs.filter((entry) => isOverride(entry) && !entry.readOnly && !entry.sensitive);
 }
 
 /**
@@ -25,7 +30,7 @@ export function configUpdate(
   original: ReadonlyMap<string, string | null>,
   overrides: readonly OverrideRow[],
   additions: readonly AdditionRow[],
-): TopicConfigUpdate {
+): ConfigUpdate {
   const set = new Map<string, string>();
   const reset: string[] = [];
   for (const row of overrides) {
@@ -42,6 +47,6 @@ export function configUpdate(
   return { set: Object.fromEntries(set), reset };
 }
 
-export function isEmptyUpdate(update: TopicConfigUpdate): boolean {
+export function isEmptyUpdate(update: ConfigUpdate): boolean {
   return Object.keys(update.set).length === 0 && update.reset.length === 0;
 }

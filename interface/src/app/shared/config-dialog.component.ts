@@ -1,19 +1,24 @@
 import { DIALOG_DATA, DialogRef } from '@angular/cdk/dialog';
 import { ChangeDetectionStrategy, Component, inject, signal } from '@angular/core';
 import { FormArray, FormControl, FormGroup, ReactiveFormsModule, Validators } from '@angular/forms';
-import { ToastService } from '../../core/toast.service';
-import { DialogCloseButtonComponent } from '../../shared/dialog-close-button.component';
-import { IconComponent } from '../../shared/icon.component';
-import { SpinnerComponent } from '../../shared/spinner.component';
-import { agentMessage } from './agent-message';
-import { configUpdate, editableOverrides, isEmptyUpdate } from './topic-config-diff';
-import { ConfigEntry } from '../../core/api.models';
-import { TopicService } from './topic.service';
+import { Observable } from 'rxjs';
+import { ConfigEntry, ConfigUpdate } from '../core/api.models';
+import { agentMessage } from '../core/agent-message';
+import { ToastService } from '../core/toast.service';
+import { configUpdate, isEmptyUpdate } from './config-diff';
+import { DialogCloseButtonComponent } from './dialog-close-button.component';
+import { IconComponent } from './icon.component';
+import { SpinnerComponent } from './spinner.component';
 
-export interface TopicConfigDialogData {
-  clusterId: string;
-  topicName: string;
-  configs: ConfigEntry[];
+export interface ConfigDialogData {
+  /** What is changed, under the title and in the notification: a topic name, "Broker 2". */
+  subject: string;
+  /** The entries offered for change or reset, as the opener chose them. */
+  overrides: ConfigEntry[];
+  /** Said when there are none. */
+  noOverridesText: string;
+  /** Sends the change; the dialog closes with its answer. */
+  apply: (update: ConfigUpdate) => Observable<unknown>;
 }
 
 type OverrideGroup = FormGroup<{
@@ -23,23 +28,22 @@ type OverrideGroup = FormGroup<{
 }>;
 type AdditionGroup = FormGroup<{ key: FormControl<string>; value: FormControl<string> }>;
 
-/** Edits a topic's overrides and sends only the difference; closes with the agent's answer. */
+/** Edits a topic's or a broker's overrides and sends only the difference; closes with the agent's answer. */
 @Component({
-  selector: 'app-topic-config-dialog',
+  selector: 'app-config-dialog',
   changeDetection: ChangeDetectionStrategy.OnPush,
   imports: [ReactiveFormsModule, DialogCloseButtonComponent, IconComponent, SpinnerComponent],
-  templateUrl: './topic-config-dialog.component.html',
+  templateUrl: './config-dialog.component.html',
 })
-export class TopicConfigDialogComponent {
-  protected readonly data = inject<TopicConfigDialogData>(DIALOG_DATA);
+export class ConfigDialogComponent {
+  protected readonly data = inject<ConfigDialogData>(DIALOG_DATA);
   protected readonly ref = inject<DialogRef<unknown>>(DialogRef);
-  private readonly topics = inject(TopicService);
   private readonly toasts = inject(ToastService);
 
-  private readonly original = new Map(this.data.configs.map((entry) => [entry.name, entry.value]));
-  protected readonly overrides = new FormArray<OverrideGroup>(
-    editableOverrides(this.data.configs).map(overrideRow),
+  private readonly original = new Map(
+    this.data.overrides.map((entry) => [entry.name, entry.value]),
   );
+  protected readonly overrides = new FormArray<OverrideGroup>(this.data.overrides.map(overrideRow));
   protected readonly additions = new FormArray<AdditionGroup>([]);
   protected readonly saving = signal(false);
   protected readonly formError = signal<string | null>(null);
@@ -71,9 +75,9 @@ export class TopicConfigDialogComponent {
     }
     this.saving.set(true);
     this.formError.set(null);
-    this.topics.updateConfig(this.data.clusterId, this.data.topicName, update).subscribe({
+    this.data.apply(update).subscribe({
       next: (answer) => {
-        this.toasts.success('Configuration updated', this.data.topicName);
+        this.toasts.success('Configuration updated', this.data.subject);
         this.ref.close(answer);
       },
       error: (error: unknown) => {
