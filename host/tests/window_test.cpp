@@ -123,6 +123,12 @@ class WindowTest : public ::testing::Test {
                                          output);
   }
 
+  // A failed test must not leave its agent holding the port for the next one.
+  void TearDown() override {
+    const long agent_pid = launched_agent_pid();
+    if (agent_pid > 0 && !process_gone(agent_pid)) ::kill(static_cast<pid_t>(agent_pid), SIGKILL);
+  }
+
   long launched_agent_pid() const {
     const auto launched = read_file(jar().string() + ".launched");
     const auto pid = launched.find("pid=");
@@ -208,8 +214,8 @@ TEST_F(WindowTest, QuitSignalsExitLikeClosingTheWindow) {
   }
 }
 
-// Nothing but the exit handler ties the agent's life to the host's.
-TEST_F(WindowTest, KilledHostLeavesTheAgentRunning) {
+// No exit handler runs, yet the agent does not outlive the host.
+TEST_F(WindowTest, KilledHostTakesTheAgentWithIt) {
   auto host = start_host();
   ASSERT_GT(host->pid(), 0);
   const long agent_pid = wait_for_ready_agent(*host);
@@ -217,9 +223,26 @@ TEST_F(WindowTest, KilledHostLeavesTheAgentRunning) {
   ASSERT_EQ(::kill(host->pid(), SIGKILL), 0);
   ASSERT_TRUE(host->wait_for_exit(20s).has_value());
 
-  EXPECT_TRUE(process_exists(agent_pid));
+  EXPECT_TRUE(eventually([&] { return process_gone(agent_pid); }, 2s)) << "agent outlived its host";
   EXPECT_EQ(host->out(), launching_and_ready());  // no stopping line
-  if (agent_pid > 0) ::kill(static_cast<pid_t>(agent_pid), SIGKILL);
+}
+
+// The X server ends under a running host (logout, a dropped remote display).
+TEST_F(WindowTest, LostDisplayStopsTheAgent) {
+  BackgroundProcess x_server({"Xvfb", "-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1600x1000x24"});
+  const auto display = x_server.first_line(20s);
+  ASSERT_TRUE(display.has_value()) << "no private X server";
+  RunningHost host(bundle() / "orvek", temp_.path(), host_environment(":" + *display));
+  ASSERT_GT(host.pid(), 0);
+  const long agent_pid = wait_for_ready_agent(host);
+
+  x_server.kill(SIGKILL);
+
+  EXPECT_TRUE(eventually([&] { return process_gone(agent_pid); }, 2s)) << "agent outlived the display";
+  const auto status = host.wait_for_exit(20s);
+  ASSERT_TRUE(status.has_value()) << "host still running";
+  EXPECT_NE(*status, 0);
+  EXPECT_EQ(host.out(), launching_and_ready() + "[agent] stopping (pid " + std::to_string(agent_pid) + ")\n");
 }
 
 // The output lines are dropped, the host lives on and still stops the agent at exit.

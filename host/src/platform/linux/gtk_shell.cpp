@@ -1,5 +1,8 @@
+#include <X11/Xlib.h>
+#include <gdk/gdkx.h>
 #include <glib-unix.h>
 #include <gtk/gtk.h>
+#include <unistd.h>
 #include <webkit2/webkit2.h>
 
 #include <csignal>
@@ -27,6 +30,11 @@ constexpr WebKitContextMenuAction BROWSER_ACTIONS[] = {
     WEBKIT_CONTEXT_MENU_ACTION_INSPECT_ELEMENT,
 };
 
+class GtkShell;
+
+// The running shell, for the X I/O error handler, which is given no data of its own.
+GtkShell* running_shell = nullptr;
+
 class GtkShell final : public Shell {
  public:
   GtkShell(const ShellConfig& config, WebKitWebContext* context) : config_(config), context_(context) {
@@ -41,6 +49,8 @@ class GtkShell final : public Shell {
     // Asked to quit by the system: the same orderly exit as closing the window.
     const guint interrupt = g_unix_signal_add(SIGINT, &GtkShell::on_quit_signal, this);
     const guint terminate = g_unix_signal_add(SIGTERM, &GtkShell::on_quit_signal, this);
+    running_shell = this;
+    if (GDK_IS_X11_DISPLAY(gdk_display_get_default())) XSetIOErrorHandler(&GtkShell::on_display_lost);
     gtk_main();
     g_source_remove(interrupt);
     g_source_remove(terminate);
@@ -55,6 +65,14 @@ class GtkShell final : public Shell {
     self->create_window();
     self->events_->on_ready();
     return G_SOURCE_REMOVE;
+  }
+
+  // The X server went away (logout, a dropped remote display). GTK's own handler would end
+  // the process at once; the agent is stopped first. Xlib allows no return from here, and
+  // _exit spares the web view's threads the teardown of a display that no longer exists.
+  static int on_display_lost(Display*) {
+    running_shell->events_->on_exit();
+    ::_exit(1);
   }
 
   static gboolean on_quit_signal(gpointer) {
