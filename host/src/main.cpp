@@ -7,9 +7,11 @@
 #include "app_config.h"
 #include "assets/asset_table.h"
 #include "platform/shell.h"
+#include "platform/standard_streams.h"
 
 int main() {
   using namespace orvek;
+  platform::fill_closed_standard_streams();
   auto shell = platform::build_shell({.application_id = APPLICATION_ID,
                                       .window = MAIN_WINDOW,
                                       .assets = assets::embedded_assets(),

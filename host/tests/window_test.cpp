@@ -26,7 +26,9 @@ using namespace std::chrono_literals;
 // The host with its streams in files and a private profile.
 class RunningHost {
  public:
-  enum class Output { File, ClosedPipe };
+  // Files; standard output a pipe nobody reads; or closed streams as a desktop launcher may
+  // leave them (`>&- 2>&-`, and standard input too).
+  enum class Output { File, ClosedPipe, Closed, AllClosed };
 
   RunningHost(const fs::path& executable, const fs::path& dir, std::vector<std::string> environment,
               Output output = Output::File)
@@ -34,13 +36,20 @@ class RunningHost {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     int pipe_ends[2] = {-1, -1};
-    if (output == Output::ClosedPipe && ::pipe(pipe_ends) == 0) {
+    const bool closed = output == Output::Closed || output == Output::AllClosed;
+    if (output == Output::AllClosed) posix_spawn_file_actions_addclose(&actions, STDIN_FILENO);
+    if (closed) {
+      posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
+      posix_spawn_file_actions_addclose(&actions, STDERR_FILENO);
+    } else if (output == Output::ClosedPipe && ::pipe(pipe_ends) == 0) {
       posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], STDOUT_FILENO);
       posix_spawn_file_actions_addclose(&actions, pipe_ends[0]);
     } else {
       posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, (dir / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     }
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, (dir / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (!closed) {
+      posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, (dir / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    }
     std::vector<char*> envp;
     for (auto& entry : environment) envp.push_back(entry.data());
     envp.push_back(nullptr);
@@ -245,18 +254,34 @@ TEST_F(WindowTest, LostDisplayStopsTheAgent) {
   EXPECT_EQ(host.out(), launching_and_ready() + "[agent] stopping (pid " + std::to_string(agent_pid) + ")\n");
 }
 
+struct StreamCase {
+  const char* name;
+  RunningHost::Output output;
+};
+
+constexpr StreamCase MISSING_STREAMS[] = {
+    {"standard output a pipe nobody reads", RunningHost::Output::ClosedPipe},
+    {">&- 2>&-", RunningHost::Output::Closed},
+    {"<&- >&- 2>&-", RunningHost::Output::AllClosed},
+};
+
 // The output lines are dropped, the host lives on and still stops the agent at exit.
-TEST_F(WindowTest, ClosedStandardOutputDoesNotEndTheHost) {
-  auto host = start_host(RunningHost::Output::ClosedPipe);
-  ASSERT_GT(host->pid(), 0);
-  ASSERT_TRUE(eventually([&] { return fs::exists(jar().string() + ".launched"); }, 30s)) << host->err();
-  const long agent_pid = launched_agent_pid();
-  std::this_thread::sleep_for(1s);  // past the launching and ready lines
+TEST_F(WindowTest, MissingStandardStreamsDoNotHoldUpTheExit) {
+  for (const auto& streams : MISSING_STREAMS) {
+    SCOPED_TRACE(streams.name);
+    fs::remove(jar().string() + ".launched");
+    auto host = start_host(streams.output);
+    ASSERT_GT(host->pid(), 0);
+    ASSERT_TRUE(eventually([&] { return fs::exists(jar().string() + ".launched"); }, 30s)) << host->err();
+    const long agent_pid = launched_agent_pid();
+    EXPECT_TRUE(eventually([&] { return find_window("Orvek").has_value(); }, 20s)) << "no window";
+    std::this_thread::sleep_for(1s);  // past the launching and ready lines
 
-  ASSERT_EQ(::kill(host->pid(), SIGTERM), 0);
+    ASSERT_EQ(::kill(host->pid(), SIGTERM), 0);
 
-  EXPECT_EQ(host->wait_for_exit(20s), std::optional<int>(0)) << host->err();
-  EXPECT_FALSE(process_exists(agent_pid));
+    EXPECT_EQ(host->wait_for_exit(20s), std::optional<int>(0)) << host->err();
+    EXPECT_TRUE(process_gone(agent_pid));
+  }
 }
 
 TEST_F(WindowTest, NoDisplayIsFatal) {
