@@ -111,6 +111,7 @@ class WindowTest : public ::testing::Test {
     ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under xvfb-run";
     fs::create_directories(bundle());
     fs::copy_file(ORVEK_EXECUTABLE, bundle() / "orvek");
+    fs::copy_file(PROBE_EXECUTABLE, bundle() / "orvek-with-probe-page");
     write_file(bundle() / "agent/runtime/bin/java", std::string("#!/bin/sh\nexec '") + FAKE_AGENT + "' \"$@\"\n", true);
     write_file(jar(), "listen");
   }
@@ -130,6 +131,18 @@ class WindowTest : public ::testing::Test {
   std::unique_ptr<RunningHost> start_host(RunningHost::Output output = RunningHost::Output::File) const {
     return std::make_unique<RunningHost>(bundle() / "orvek", temp_.path(), host_environment(std::getenv("DISPLAY")),
                                          output);
+  }
+
+  // The same host around the probe page, which reports what it sees to the fake agent.
+  std::unique_ptr<RunningHost> start_probe_host() const {
+    return std::make_unique<RunningHost>(bundle() / "orvek-with-probe-page", temp_.path(),
+                                         host_environment(std::getenv("DISPLAY")));
+  }
+
+  std::string agent_requests() const { return read_file(jar().string() + ".requests"); }
+
+  bool page_reported(const std::string& request_line) const {
+    return agent_requests().find("GET " + request_line + " ") != std::string::npos;
   }
 
   // A failed test must not leave its agent holding the port for the next one.
@@ -252,6 +265,44 @@ TEST_F(WindowTest, LostDisplayStopsTheAgent) {
   ASSERT_TRUE(status.has_value()) << "host still running";
   EXPECT_NE(*status, 0);
   EXPECT_EQ(host.out(), launching_and_ready() + "[agent] stopping (pid " + std::to_string(agent_pid) + ")\n");
+}
+
+struct ReportedCase {
+  const char* what;
+  const char* report;
+};
+
+// Paths of the probe page's asset requests, as it reports them.
+constexpr ReportedCase STRAY_PERCENT_PATHS[] = {
+    {"/100%", "/probe/asset?path=%2F100%25&answer=document"},
+    {"/?q=%zz", "/probe/asset?path=%2F%3Fq%3D%25zz&answer=document"},
+    {"/clusters/%zz", "/probe/asset?path=%2Fclusters%2F%25zz&answer=document"},
+};
+
+// A "%" that starts no escape reaches the asset fallback (the document) instead of an error.
+TEST_F(WindowTest, StrayPercentSignsFallBackToTheDocument) {
+  auto host = start_probe_host();
+  ASSERT_GT(host->pid(), 0);
+  const long agent_pid = wait_for_ready_agent(*host);
+
+  const auto answers = [&] {
+    const auto requests = agent_requests();
+    std::size_t count = 0;
+    for (auto at = requests.find("/probe/asset?"); at != std::string::npos; at = requests.find("/probe/asset?", at + 1)) {
+      ++count;
+    }
+    return count;
+  };
+  EXPECT_TRUE(eventually([&] { return answers() == std::size(STRAY_PERCENT_PATHS); }, 30s)) << agent_requests();
+  for (const auto& path : STRAY_PERCENT_PATHS) {
+    SCOPED_TRACE(path.what);
+    EXPECT_TRUE(page_reported(path.report)) << agent_requests();
+  }
+
+  std::optional<TopLevelWindow> window;
+  ASSERT_TRUE(eventually([&] { return (window = find_window("Orvek")).has_value(); }, 20s));
+  ASSERT_TRUE(close_window(window->id));
+  expect_orderly_exit(*host, agent_pid);
 }
 
 struct StreamCase {

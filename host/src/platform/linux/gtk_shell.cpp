@@ -157,7 +157,10 @@ class GtkShell final : public Shell {
   static void serve_asset(WebKitURISchemeRequest* request, gpointer data) {
     auto* self = static_cast<GtkShell*>(data);
     // Encoded: percent-decoding belongs to the asset lookup, which also replaces invalid text.
-    GUri* uri = g_uri_parse(webkit_uri_scheme_request_get_uri(request), G_URI_FLAGS_ENCODED, nullptr);
+    // Relaxed: a "%" that starts no escape (/100%, ?q=%zz) is kept as it is for that lookup
+    // to fall back on the document, instead of failing the whole address.
+    GUri* uri = g_uri_parse(webkit_uri_scheme_request_get_uri(request),
+                            static_cast<GUriFlags>(G_URI_FLAGS_ENCODED | G_URI_FLAGS_PARSE_RELAXED), nullptr);
     if (uri == nullptr || g_strcmp0(g_uri_get_host(uri), ASSET_HOST) != 0) {
       if (uri != nullptr) g_uri_unref(uri);
       fail_request(request, "unknown asset origin");
