@@ -141,8 +141,16 @@ class WindowTest : public ::testing::Test {
 
   std::string agent_requests() const { return read_file(jar().string() + ".requests"); }
 
-  bool page_reported(const std::string& request_line) const {
-    return agent_requests().find("GET " + request_line + " ") != std::string::npos;
+  bool page_reported(const std::string& target) const { return times_requested(target + " ") > 0; }
+
+  // How often the agent was asked for a target beginning with `start`.
+  std::size_t times_requested(const std::string& start) const {
+    const auto requests = agent_requests();
+    std::size_t count = 0;
+    for (auto at = requests.find("GET " + start); at != std::string::npos; at = requests.find("GET " + start, at + 1)) {
+      ++count;
+    }
+    return count;
   }
 
   // A failed test must not leave its agent holding the port for the next one.
@@ -285,15 +293,8 @@ TEST_F(WindowTest, StrayPercentSignsFallBackToTheDocument) {
   ASSERT_GT(host->pid(), 0);
   const long agent_pid = wait_for_ready_agent(*host);
 
-  const auto answers = [&] {
-    const auto requests = agent_requests();
-    std::size_t count = 0;
-    for (auto at = requests.find("/probe/asset?"); at != std::string::npos; at = requests.find("/probe/asset?", at + 1)) {
-      ++count;
-    }
-    return count;
-  };
-  EXPECT_TRUE(eventually([&] { return answers() == std::size(STRAY_PERCENT_PATHS); }, 30s)) << agent_requests();
+  EXPECT_TRUE(eventually([&] { return times_requested("/probe/asset?") == std::size(STRAY_PERCENT_PATHS); }, 30s))
+      << agent_requests();
   for (const auto& path : STRAY_PERCENT_PATHS) {
     SCOPED_TRACE(path.what);
     EXPECT_TRUE(page_reported(path.report)) << agent_requests();
@@ -301,6 +302,50 @@ TEST_F(WindowTest, StrayPercentSignsFallBackToTheDocument) {
 
   std::optional<TopLevelWindow> window;
   ASSERT_TRUE(eventually([&] { return (window = find_window("Orvek")).has_value(); }, 20s));
+  ASSERT_TRUE(close_window(window->id));
+  expect_orderly_exit(*host, agent_pid);
+}
+
+struct ForeignDrop {
+  const char* what;
+  bool file;           // a file of the test's, else a link to the fake agent
+  const char* opened;  // what the agent is asked for once the view has opened the drop
+};
+
+constexpr ForeignDrop FOREIGN_DROPS[] = {
+    {"a file from a file manager", true, "/probe/dropped-page-opened"},
+    {"a link from a browser", false, "/probe/dropped-link-opened"},
+};
+
+// Files and links from other programs would replace the interface; drags inside the page
+// must keep working.
+TEST_F(WindowTest, ForeignDropsCannotReplaceThePageWhileInPageDragsWork) {
+  const fs::path dropped_page = temp_.path() / "dropped.html";
+  write_file(dropped_page, "<!doctype html><img src=\"http://127.0.0.1:8090/probe/dropped-page-opened\">");
+  auto host = start_probe_host();
+  ASSERT_GT(host->pid(), 0);
+  const long agent_pid = wait_for_ready_agent(*host);
+  std::optional<TopLevelWindow> window;
+  ASSERT_TRUE(eventually([&] { return (window = find_window("Orvek")).has_value(); }, 20s));
+  ASSERT_TRUE(eventually([&] { return page_reported("/probe/ready"); }, 30s)) << agent_requests();
+  const auto card_drops = [&] { return times_requested("/probe/drop?data=card "); };
+
+  for (const auto& drop : FOREIGN_DROPS) {
+    SCOPED_TRACE(drop.what);
+    const std::string address =
+        drop.file ? "file://" + dropped_page.string() : std::string("http://127.0.0.1:8090") + drop.opened;
+    BackgroundProcess source({DRAG_SOURCE, address});
+    std::optional<TopLevelWindow> source_window;
+    ASSERT_TRUE(eventually([&] { return (source_window = find_window("Drag source")).has_value(); }, 20s));
+    ASSERT_TRUE(drag_with_pointer({source_window->id, 100, 100}, {window->id, 640, 500}));
+
+    // The page is still there: the card dragged onto the tray arrives.
+    const auto drops_before = card_drops();
+    ASSERT_TRUE(drag_with_pointer({window->id, 180, 140}, {window->id, 620, 180}));
+    EXPECT_TRUE(eventually([&] { return card_drops() == drops_before + 1; }, 10s)) << agent_requests();
+    EXPECT_FALSE(page_reported(drop.opened)) << "the view opened " << address;
+  }
+
   ASSERT_TRUE(close_window(window->id));
   expect_orderly_exit(*host, agent_pid);
 }

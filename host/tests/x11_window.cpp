@@ -2,8 +2,10 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace orvek::testing {
@@ -19,6 +21,13 @@ std::string window_name(Display* display, Window window) {
   std::string text = name;
   XFree(name);
   return text;
+}
+
+// The point on the root window, where the pointer moves.
+bool to_root(Display* display, const WindowPoint& point, int& x, int& y) {
+  Window child = 0;
+  return XTranslateCoordinates(display, point.window, DefaultRootWindow(display), point.x, point.y, &x, &y,
+                               &child) != 0;
 }
 
 }  // namespace
@@ -82,6 +91,34 @@ bool close_window(unsigned long window) {
   const bool sent = XSendEvent(display.get(), window, False, NoEventMask, &event) != 0;
   XFlush(display.get());
   return sent;
+}
+
+bool drag_with_pointer(WindowPoint from, WindowPoint to) {
+  auto display = open_display();
+  int start_x = 0, start_y = 0, end_x = 0, end_y = 0;
+  if (!display || !to_root(display.get(), from, start_x, start_y) || !to_root(display.get(), to, end_x, end_y)) {
+    return false;
+  }
+  // Each step is let through to the programs before the next: toolkits notice a drag only
+  // after the pointer has moved some way with the button held, and follow it by motion events.
+  const auto settle = [&](std::chrono::milliseconds pause) {
+    XSync(display.get(), False);
+    std::this_thread::sleep_for(pause);
+  };
+  XTestFakeMotionEvent(display.get(), -1, start_x, start_y, CurrentTime);
+  settle(std::chrono::milliseconds(100));
+  XTestFakeButtonEvent(display.get(), 1, True, CurrentTime);
+  settle(std::chrono::milliseconds(100));
+  constexpr int STEPS = 40;
+  for (int step = 1; step <= STEPS; ++step) {
+    XTestFakeMotionEvent(display.get(), -1, start_x + (end_x - start_x) * step / STEPS,
+                         start_y + (end_y - start_y) * step / STEPS, CurrentTime);
+    settle(std::chrono::milliseconds(25));
+  }
+  settle(std::chrono::milliseconds(300));  // the target answers the last position
+  XTestFakeButtonEvent(display.get(), 1, False, CurrentTime);
+  settle(std::chrono::milliseconds(100));
+  return true;
 }
 
 }  // namespace orvek::testing

@@ -24,4 +24,15 @@ bool shows_content(unsigned long window);
 // Asks a top-level window to close the way a window manager's close button does.
 bool close_window(unsigned long window);
 
+// A point inside a window, in that window's own coordinates.
+struct WindowPoint {
+  unsigned long window;
+  int x;
+  int y;
+};
+
+// Drags with the real pointer as a hand would: presses the first button at `from`, moves in
+// small steps to `to` and releases it there.
+bool drag_with_pointer(WindowPoint from, WindowPoint to);
+
 }  // namespace orvek::testing

@@ -22,3 +22,15 @@ for (const path of ['/100%', '/?q=%zz', '/clusters/%zz']) {
     .then((text) => (text.includes('<title>Window probe</title>') ? 'document' : 'other'), () => 'error')
     .then((answer) => report(`asset?path=${encodeURIComponent(path)}&answer=${answer}`));
 }
+
+// A drag inside the page: the card dropped on the tray.
+const card = document.getElementById('card');
+const tray = document.getElementById('tray');
+card.addEventListener('dragstart', (event) => event.dataTransfer.setData('text/plain', 'card'));
+tray.addEventListener('dragover', (event) => event.preventDefault());
+tray.addEventListener('drop', (event) => {
+  event.preventDefault();
+  report(`drop?data=${encodeURIComponent(event.dataTransfer.getData('text/plain'))}`);
+});
+
+report('ready');

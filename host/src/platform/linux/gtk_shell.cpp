@@ -30,6 +30,37 @@ constexpr WebKitContextMenuAction BROWSER_ACTIONS[] = {
     WEBKIT_CONTEXT_MENU_ACTION_INSPECT_ELEMENT,
 };
 
+// True for a drag from another program that carries files or links (the targets the web
+// view turns into an address); drags started in this window carry none.
+bool carries_locations(GdkDragContext* context) {
+  if (gtk_drag_get_source_widget(context) != nullptr) return false;
+  const GdkAtom uri_list = gdk_atom_intern_static_string("text/uri-list");
+  const GdkAtom netscape_url = gdk_atom_intern_static_string("_NETSCAPE_URL");
+  for (GList* target = gdk_drag_context_list_targets(context); target != nullptr; target = target->next) {
+    const GdkAtom atom = GDK_POINTER_TO_ATOM(target->data);
+    if (atom == uri_list || atom == netscape_url) return true;
+  }
+  return false;
+}
+
+// Dropped files and links belong to the window, not the page: the web view would open them
+// in place of the interface, with no way back. They are refused before it sees them, as
+// GTK refuses a drop where no widget takes one; drags inside the page and plain text from
+// other programs reach it as usual.
+void refuse_foreign_locations(GdkEvent* event, gpointer) {
+  const bool drop_side = event->type == GDK_DRAG_ENTER || event->type == GDK_DRAG_MOTION ||
+                         event->type == GDK_DRAG_LEAVE || event->type == GDK_DROP_START;
+  if (!drop_side || !carries_locations(event->dnd.context)) {
+    gtk_main_do_event(event);
+    return;
+  }
+  if (event->type == GDK_DRAG_MOTION) gdk_drag_status(event->dnd.context, static_cast<GdkDragAction>(0), event->dnd.time);
+  if (event->type == GDK_DROP_START) {
+    gdk_drop_reply(event->dnd.context, FALSE, event->dnd.time);
+    gdk_drop_finish(event->dnd.context, FALSE, event->dnd.time);
+  }
+}
+
 class GtkShell;
 
 // The running shell, for the X I/O error handler, which is given no data of its own.
@@ -125,9 +156,6 @@ class GtkShell final : public Shell {
     // The minimum inner size: the window cannot shrink below its only child.
     gtk_widget_set_size_request(view, window.min_width, window.min_height);
     g_signal_connect(view, "context-menu", G_CALLBACK(&GtkShell::on_context_menu), nullptr);
-    // Dropped files belong to the window, not the page: left to the web view, a dropped file
-    // would replace the interface with the file's contents and no way back.
-    gtk_drag_dest_unset(view);
     gtk_container_add(GTK_CONTAINER(window_), view);
 
     const std::string start = std::string(ASSET_SCHEME) + "://" + ASSET_HOST + "/" + std::string(START_DOCUMENT);
@@ -225,6 +253,7 @@ Result<std::unique_ptr<Shell>> build_shell(const ShellConfig& config) {
   // agent running: the write fails with EPIPE and the line is dropped instead. GIO also
   // ignores SIGPIPE once its socket class is set up; the host does not rely on that.
   std::signal(SIGPIPE, SIG_IGN);
+  gdk_event_handler_set(&refuse_foreign_locations, nullptr, nullptr);
   g_set_prgname(std::string(config.application_id).c_str());
   g_set_application_name(std::string(PRODUCT_NAME).c_str());
   WebKitWebContext* context = persistent_context(config.application_id);
