@@ -114,6 +114,12 @@ class WindowTest : public ::testing::Test {
     fs::copy_file(PROBE_EXECUTABLE, bundle() / "orvek-with-probe-page");
     write_file(bundle() / "agent/runtime/bin/java", std::string("#!/bin/sh\nexec '") + FAKE_AGENT + "' \"$@\"\n", true);
     write_file(jar(), "listen");
+    // A session bus of the test's own, as every desktop session has one: the host finds
+    // its first copy there, and never one of the developer's.
+    bus_ = std::make_unique<BackgroundProcess>(
+        std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--print-address=1"});
+    bus_address_ = bus_->first_line(20s);
+    ASSERT_TRUE(bus_address_.has_value()) << "no session bus";
   }
 
   fs::path bundle() const { return temp_.path() / "bundle"; }
@@ -123,6 +129,7 @@ class WindowTest : public ::testing::Test {
   std::vector<std::string> host_environment(std::optional<std::string> display) const {
     return environment_with({{"DISPLAY", std::move(display)},
                              {"WAYLAND_DISPLAY", std::nullopt},
+                             {"DBUS_SESSION_BUS_ADDRESS", bus_address_},
                              {"JAVA_HOME", std::nullopt},
                              {"XDG_DATA_HOME", (profile() / "data").string()},
                              {"XDG_CACHE_HOME", (profile() / "cache").string()}});
@@ -188,6 +195,8 @@ class WindowTest : public ::testing::Test {
   }
 
   TempDir temp_;
+  std::unique_ptr<BackgroundProcess> bus_;
+  std::optional<std::string> bus_address_;
 };
 
 TEST_F(WindowTest, ShowsTheInterfaceRunsTheAgentAndStopsItWhenClosed) {
@@ -273,6 +282,29 @@ TEST_F(WindowTest, LostDisplayStopsTheAgent) {
   ASSERT_TRUE(status.has_value()) << "host still running";
   EXPECT_NE(*status, 0);
   EXPECT_EQ(host.out(), launching_and_ready() + "[agent] stopping (pid " + std::to_string(agent_pid) + ")\n");
+}
+
+// A second launch brings the first copy's window forward and ends, without an agent of its own.
+TEST_F(WindowTest, SecondLaunchRaisesTheFirstWindowAndExits) {
+  fs::create_directories(temp_.path() / "first");
+  fs::create_directories(temp_.path() / "second");
+  RunningHost first(bundle() / "orvek", temp_.path() / "first", host_environment(std::getenv("DISPLAY")));
+  ASSERT_GT(first.pid(), 0);
+  const long agent_pid = wait_for_ready_agent(first);
+  std::optional<TopLevelWindow> window;
+  ASSERT_TRUE(eventually([&] { return (window = find_window("Orvek")).has_value(); }, 20s));
+  CoveringWindow cover;
+  ASSERT_TRUE(stacked_above(cover.id(), window->id));
+
+  RunningHost second(bundle() / "orvek", temp_.path() / "second", host_environment(std::getenv("DISPLAY")));
+
+  EXPECT_EQ(second.wait_for_exit(20s), std::optional<int>(0));
+  EXPECT_EQ(second.out(), "");  // nothing launched
+  EXPECT_EQ(second.err(), "");
+  EXPECT_TRUE(eventually([&] { return stacked_above(window->id, cover.id()); }, 5s)) << "first window not raised";
+  EXPECT_EQ(launched_agent_pid(), agent_pid);
+  ASSERT_TRUE(close_window(window->id));
+  expect_orderly_exit(first, agent_pid);
 }
 
 struct ReportedCase {

@@ -4,6 +4,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include <algorithm>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -91,6 +92,35 @@ bool close_window(unsigned long window) {
   const bool sent = XSendEvent(display.get(), window, False, NoEventMask, &event) != 0;
   XFlush(display.get());
   return sent;
+}
+
+CoveringWindow::CoveringWindow() : display_(XOpenDisplay(nullptr)) {
+  auto* display = static_cast<Display*>(display_);
+  if (display == nullptr) return;
+  id_ = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1400, 900, 0, 0, 0);
+  XMapRaised(display, id_);
+  XSync(display, False);
+}
+
+CoveringWindow::~CoveringWindow() {
+  if (display_ != nullptr) XCloseDisplay(static_cast<Display*>(display_));  // takes the window with it
+}
+
+bool stacked_above(unsigned long upper, unsigned long lower) {
+  auto display = open_display();
+  if (!display) return false;
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  if (XQueryTree(display.get(), DefaultRootWindow(display.get()), &root, &parent, &children, &count) == 0) {
+    return false;
+  }
+  // The root's children come bottom first.
+  std::vector<Window> stack(children, children + count);
+  if (children != nullptr) XFree(children);
+  const auto upper_at = std::find(stack.begin(), stack.end(), upper);
+  const auto lower_at = std::find(stack.begin(), stack.end(), lower);
+  return upper_at != stack.end() && lower_at != stack.end() && upper_at > lower_at;
 }
 
 bool drag_with_pointer(WindowPoint from, WindowPoint to) {

@@ -27,7 +27,8 @@ class Shell {
  public:
   virtual ~Shell() = default;
   // Runs the event loop until the window is closed or the host is asked to quit;
-  // returns the process exit status.
+  // returns the process exit status. When another copy already runs in the session, it
+  // only brings that copy's window forward and returns: no event is delivered but on_exit.
   virtual int run(const ShellEvents& events) = 0;
 };
 

@@ -61,6 +61,21 @@ void refuse_foreign_locations(GdkEvent* event, gpointer) {
   }
 }
 
+// Local storage (agent address, theme) must survive restarts, so the profile lives in the
+// user's data folder rather than in an ephemeral session.
+WebKitWebContext* persistent_context(std::string_view application_id) {
+  const std::string id(application_id);
+  gchar* data_dir = g_build_filename(g_get_user_data_dir(), id.c_str(), nullptr);
+  gchar* cache_dir = g_build_filename(g_get_user_cache_dir(), id.c_str(), nullptr);
+  WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
+      "base-data-directory", data_dir, "base-cache-directory", cache_dir, nullptr);
+  g_free(data_dir);
+  g_free(cache_dir);
+  WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager);
+  g_object_unref(manager);
+  return context;
+}
+
 class GtkShell;
 
 // The running shell, for the X I/O error handler, which is given no data of its own.
@@ -68,34 +83,41 @@ GtkShell* running_shell = nullptr;
 
 class GtkShell final : public Shell {
  public:
-  GtkShell(const ShellConfig& config, WebKitWebContext* context) : config_(config), context_(context) {
-    webkit_web_context_register_uri_scheme(context_, ASSET_SCHEME, &GtkShell::serve_asset, this, nullptr);
+  GtkShell(const ShellConfig& config, GtkApplication* application) : config_(config), application_(application) {}
+
+  ~GtkShell() override {
+    if (context_ != nullptr) g_object_unref(context_);
+    g_object_unref(application_);
   }
 
-  ~GtkShell() override { g_object_unref(context_); }
-
+  // The first copy of the application runs the window; a later launch only asks it to
+  // come forward (through the session bus) and ends at once.
   int run(const ShellEvents& events) override {
     events_ = &events;
-    g_idle_add(&GtkShell::on_loop_ready, this);
+    g_signal_connect(application_, "activate", G_CALLBACK(&GtkShell::on_activate), this);
     // Asked to quit by the system: the same orderly exit as closing the window.
     const guint interrupt = g_unix_signal_add(SIGINT, &GtkShell::on_quit_signal, this);
     const guint terminate = g_unix_signal_add(SIGTERM, &GtkShell::on_quit_signal, this);
     running_shell = this;
     if (GDK_IS_X11_DISPLAY(gdk_display_get_default())) XSetIOErrorHandler(&GtkShell::on_display_lost);
-    gtk_main();
+    // No arguments: the host gives them no meaning.
+    const int status = g_application_run(G_APPLICATION(application_), 0, nullptr);
     g_source_remove(interrupt);
     g_source_remove(terminate);
     events.on_exit();
     if (window_ != nullptr) gtk_widget_destroy(window_);
-    return 0;
+    return status;
   }
 
  private:
-  static gboolean on_loop_ready(gpointer data) {
+  static void on_activate(GtkApplication*, gpointer data) {
     auto* self = static_cast<GtkShell*>(data);
+    if (self->window_ != nullptr) {
+      gtk_window_present(GTK_WINDOW(self->window_));  // a second launch
+      return;
+    }
     self->create_window();
     self->events_->on_ready();
-    return G_SOURCE_REMOVE;
   }
 
   // The X server went away (logout, a dropped remote display). GTK's own handler would end
@@ -106,14 +128,16 @@ class GtkShell final : public Shell {
     ::_exit(1);
   }
 
-  static gboolean on_quit_signal(gpointer) {
-    gtk_main_quit();
+  void quit() { g_application_quit(G_APPLICATION(application_)); }
+
+  static gboolean on_quit_signal(gpointer data) {
+    static_cast<GtkShell*>(data)->quit();
     return G_SOURCE_CONTINUE;
   }
 
   // The window stays until the exit handler has run; the loop just ends here.
-  static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer) {
-    gtk_main_quit();
+  static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
+    static_cast<GtkShell*>(data)->quit();
     return TRUE;
   }
 
@@ -137,7 +161,9 @@ class GtkShell final : public Shell {
 
   void create_window() {
     const auto& window = config_.window;
-    window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    context_ = persistent_context(config_.application_id);
+    webkit_web_context_register_uri_scheme(context_, ASSET_SCHEME, &GtkShell::serve_asset, this, nullptr);
+    window_ = gtk_application_window_new(application_);
     gtk_window_set_title(GTK_WINDOW(window_), std::string(window.title).c_str());
     gtk_window_set_role(GTK_WINDOW(window_), std::string(window.label).c_str());
     gtk_window_set_default_size(GTK_WINDOW(window_), window.width, window.height);
@@ -222,25 +248,11 @@ class GtkShell final : public Shell {
   }
 
   ShellConfig config_;
-  WebKitWebContext* context_;
+  GtkApplication* application_;
+  WebKitWebContext* context_ = nullptr;  // made with the window, so a second launch leaves the profile alone
   const ShellEvents* events_ = nullptr;
   GtkWidget* window_ = nullptr;
 };
-
-// Local storage (agent address, theme) must survive restarts, so the profile lives in the
-// user's data folder rather than in an ephemeral session.
-WebKitWebContext* persistent_context(std::string_view application_id) {
-  const std::string id(application_id);
-  gchar* data_dir = g_build_filename(g_get_user_data_dir(), id.c_str(), nullptr);
-  gchar* cache_dir = g_build_filename(g_get_user_cache_dir(), id.c_str(), nullptr);
-  WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
-      "base-data-directory", data_dir, "base-cache-directory", cache_dir, nullptr);
-  g_free(data_dir);
-  g_free(cache_dir);
-  WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager);
-  g_object_unref(manager);
-  return context;
-}
 
 }  // namespace
 
@@ -256,9 +268,12 @@ Result<std::unique_ptr<Shell>> build_shell(const ShellConfig& config) {
   gdk_event_handler_set(&refuse_foreign_locations, nullptr, nullptr);
   g_set_prgname(std::string(config.application_id).c_str());
   g_set_application_name(std::string(PRODUCT_NAME).c_str());
-  WebKitWebContext* context = persistent_context(config.application_id);
-  if (context == nullptr) return Error{"the web view engine could not be initialised"};
-  return std::unique_ptr<Shell>(std::make_unique<GtkShell>(config, context));
+  const std::string id(config.application_id);
+  if (!g_application_id_is_valid(id.c_str())) return Error{"invalid application identifier " + id};
+  // The identifier makes the application single-instance through the session bus; without
+  // a bus every launch runs on its own, as GLib decides.
+  GtkApplication* application = gtk_application_new(id.c_str(), G_APPLICATION_DEFAULT_FLAGS);
+  return std::unique_ptr<Shell>(std::make_unique<GtkShell>(config, application));
 }
 
 }  // namespace orvek::platform
