@@ -6,7 +6,9 @@
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <arpa/inet.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -67,6 +69,60 @@ Listener::Listener() : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
 }
 
 Listener::~Listener() { ::close(fd_); }
+
+ListenerOfUser::ListenerOfUser(const std::string& address, std::uint16_t port, unsigned uid) {
+  sockaddr_storage storage{};
+  socklen_t length = 0;
+  auto* v4 = reinterpret_cast<sockaddr_in*>(&storage);
+  auto* v6 = reinterpret_cast<sockaddr_in6*>(&storage);
+  if (inet_pton(AF_INET, address.c_str(), &v4->sin_addr) == 1) {
+    v4->sin_family = AF_INET;
+    v4->sin_port = htons(port);
+    length = sizeof *v4;
+  } else if (inet_pton(AF_INET6, address.c_str(), &v6->sin6_addr) == 1) {
+    v6->sin6_family = AF_INET6;
+    v6->sin6_port = htons(port);
+    length = sizeof *v6;
+  } else {
+    throw std::runtime_error("not a literal address: " + address);
+  }
+  int ready[2];
+  if (::pipe2(ready, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    // System calls only, and the raw ones for the user switch: they act on this one thread,
+    // which after the fork is the whole process.
+    ::close(ready[0]);
+    int ok = ::syscall(SYS_setgroups, 0, nullptr) == 0 && ::syscall(SYS_setresgid, uid, uid, uid) == 0 &&
+             ::syscall(SYS_setresuid, uid, uid, uid) == 0;
+    const int fd = ::socket(storage.ss_family, SOCK_STREAM, 0);
+    const int yes = 1;
+    ok = ok && fd >= 0 && ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes) == 0 &&
+         ::bind(fd, reinterpret_cast<sockaddr*>(&storage), length) == 0 && ::listen(fd, 16) == 0;
+    const char answer = ok ? '1' : '0';
+    (void)!::write(ready[1], &answer, 1);
+    while (ok) ::pause();
+    ::_exit(1);
+  }
+  ::close(ready[1]);
+  char answer = '0';
+  const bool listening = pid > 0 && ::read(ready[0], &answer, 1) == 1 && answer == '1';
+  ::close(ready[0]);
+  pid_ = pid;
+  if (!listening) {
+    end_process();
+    throw std::runtime_error("cannot listen on " + address + " as uid " + std::to_string(uid));
+  }
+}
+
+ListenerOfUser::~ListenerOfUser() { end_process(); }
+
+void ListenerOfUser::end_process() {
+  if (pid_ <= 0) return;
+  ::kill(static_cast<pid_t>(pid_), SIGKILL);
+  ::waitpid(static_cast<pid_t>(pid_), nullptr, 0);
+  pid_ = -1;
+}
 
 std::uint16_t unused_port() {
   Listener listener;

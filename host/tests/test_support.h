@@ -65,6 +65,24 @@ class Listener {
   std::uint16_t port_;
 };
 
+// A TCP listener on an address and port held by a process running as another user, as a
+// program of another local user may hold it (switching users needs root). The address is
+// a literal IPv4 or IPv6 address.
+class ListenerOfUser {
+ public:
+  ListenerOfUser(const std::string& address, std::uint16_t port, unsigned uid);
+  ~ListenerOfUser();
+  ListenerOfUser(const ListenerOfUser&) = delete;
+  ListenerOfUser& operator=(const ListenerOfUser&) = delete;
+
+ private:
+  void end_process();
+  long pid_ = -1;
+};
+
+// The user the tests let hold ports and files of "another user".
+inline constexpr unsigned NOBODY_UID = 65534;
+
 // A loopback port nothing listens on (taken and released at once).
 std::uint16_t unused_port();
 

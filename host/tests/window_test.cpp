@@ -284,6 +284,28 @@ TEST_F(WindowTest, LostDisplayStopsTheAgent) {
   EXPECT_EQ(host.out(), launching_and_ready() + "[agent] stopping (pid " + std::to_string(agent_pid) + ")\n");
 }
 
+// Another user's program on the agent port would get every secret the interface sends:
+// the host exits instead of reporting ready.
+TEST_F(WindowTest, AgentPortHeldByAnotherUserIsFatal) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to listen as another user";
+  ListenerOfUser squatter("127.0.0.1", 8090, NOBODY_UID);
+  auto host = start_host();
+  ASSERT_GT(host->pid(), 0);
+
+  const auto status = host->wait_for_exit(30s);
+
+  ASSERT_TRUE(status.has_value()) << "host still running: " << host->out();
+  EXPECT_EQ(*status, 1);
+  const long agent_pid = launched_agent_pid();
+  EXPECT_NE(host->err().find("[agent] 127.0.0.1:8090 is held by a process of another user, nobody (uid 65534); "
+                             "Orvek exits rather than let the interface talk to it\n"),
+            std::string::npos)
+      << host->err();
+  EXPECT_EQ(host->out(), "[agent] launching: " + (bundle() / "agent/runtime/bin/java").string() + " -jar " +
+                             jar().string() + "\n[agent] stopping (pid " + std::to_string(agent_pid) + ")\n");
+  EXPECT_TRUE(process_gone(agent_pid));
+}
+
 // A second launch brings the first copy's window forward and ends, without an agent of its own.
 TEST_F(WindowTest, SecondLaunchRaisesTheFirstWindowAndExits) {
   fs::create_directories(temp_.path() / "first");

@@ -35,4 +35,8 @@ class Shell {
 // Fails when no window can be shown at all (no display, no web-view engine).
 Result<std::unique_ptr<Shell>> build_shell(const ShellConfig& config);
 
+// Ends the running loop from any thread, as closing the window would (the exit handler
+// still runs), and makes `run` return `status`. Does nothing once the loop has ended.
+void request_exit(int status);
+
 }  // namespace orvek::platform

@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <webkit2/webkit2.h>
 
+#include <atomic>
 #include <csignal>
 #include <string>
 
@@ -76,6 +77,9 @@ WebKitWebContext* persistent_context(std::string_view application_id) {
   return context;
 }
 
+// Set by request_exit; the loop then ends with it instead of its own status.
+std::atomic<int> requested_exit_status{0};
+
 class GtkShell;
 
 // The running shell, for the X I/O error handler, which is given no data of its own.
@@ -106,7 +110,8 @@ class GtkShell final : public Shell {
     g_source_remove(terminate);
     events.on_exit();
     if (window_ != nullptr) gtk_widget_destroy(window_);
-    return status;
+    const int requested = requested_exit_status.load();
+    return requested != 0 ? requested : status;
   }
 
  private:
@@ -274,6 +279,18 @@ Result<std::unique_ptr<Shell>> build_shell(const ShellConfig& config) {
   // a bus every launch runs on its own, as GLib decides.
   GtkApplication* application = gtk_application_new(id.c_str(), G_APPLICATION_DEFAULT_FLAGS);
   return std::unique_ptr<Shell>(std::make_unique<GtkShell>(config, application));
+}
+
+void request_exit(int status) {
+  requested_exit_status = status;
+  // Runs on the loop's thread. The application, not the shell object, is looked up there:
+  // a request that comes as the host ends finds no application and does nothing.
+  g_idle_add(
+      [](gpointer) -> gboolean {
+        if (GApplication* application = g_application_get_default()) g_application_quit(application);
+        return G_SOURCE_REMOVE;
+      },
+      nullptr);
 }
 
 }  // namespace orvek::platform
