@@ -124,30 +124,39 @@ bool stacked_above(unsigned long upper, unsigned long lower) {
 }
 
 bool drag_with_pointer(WindowPoint from, WindowPoint to) {
+  using namespace std::chrono_literals;
   auto display = open_display();
   int start_x = 0, start_y = 0, end_x = 0, end_y = 0;
   if (!display || !to_root(display.get(), from, start_x, start_y) || !to_root(display.get(), to, end_x, end_y)) {
     return false;
   }
-  // Each step is let through to the programs before the next: toolkits notice a drag only
-  // after the pointer has moved some way with the button held, and follow it by motion events.
+  // Each event is let through to the programs before the next, with pauses where a busy
+  // machine makes them slow: a drag starts only after the pointer has moved some way with
+  // the button held (in a web view, once its page process has agreed), and a drop needs the
+  // target's answer to the last position.
   const auto settle = [&](std::chrono::milliseconds pause) {
     XSync(display.get(), False);
     std::this_thread::sleep_for(pause);
   };
-  XTestFakeMotionEvent(display.get(), -1, start_x, start_y, CurrentTime);
-  settle(std::chrono::milliseconds(100));
+  const auto move_to = [&](int x, int y) { XTestFakeMotionEvent(display.get(), -1, x, y, CurrentTime); };
+  move_to(start_x, start_y);
+  settle(200ms);
   XTestFakeButtonEvent(display.get(), 1, True, CurrentTime);
-  settle(std::chrono::milliseconds(100));
+  settle(200ms);
+  const int direction = end_x >= start_x ? 1 : -1;
+  for (int nudge = 1; nudge <= 10; ++nudge) {
+    move_to(start_x + direction * 2 * nudge, start_y);
+    settle(30ms);
+  }
+  settle(500ms);  // the drag begins
   constexpr int STEPS = 40;
   for (int step = 1; step <= STEPS; ++step) {
-    XTestFakeMotionEvent(display.get(), -1, start_x + (end_x - start_x) * step / STEPS,
-                         start_y + (end_y - start_y) * step / STEPS, CurrentTime);
-    settle(std::chrono::milliseconds(25));
+    move_to(start_x + (end_x - start_x) * step / STEPS, start_y + (end_y - start_y) * step / STEPS);
+    settle(25ms);
   }
-  settle(std::chrono::milliseconds(300));  // the target answers the last position
+  settle(500ms);
   XTestFakeButtonEvent(display.get(), 1, False, CurrentTime);
-  settle(std::chrono::milliseconds(100));
+  settle(500ms);  // the drop is delivered and the drag ends
   return true;
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "assets/asset_server.h"
+#include "platform/linux/gtk_foreign_drops.h"
 #include "platform/shell.h"
 
 namespace orvek::platform {
@@ -30,37 +31,6 @@ constexpr WebKitContextMenuAction BROWSER_ACTIONS[] = {
     WEBKIT_CONTEXT_MENU_ACTION_OPEN_FRAME_IN_NEW_WINDOW,
     WEBKIT_CONTEXT_MENU_ACTION_INSPECT_ELEMENT,
 };
-
-// True for a drag from another program that carries files or links (the targets the web
-// view turns into an address); drags started in this window carry none.
-bool carries_locations(GdkDragContext* context) {
-  if (gtk_drag_get_source_widget(context) != nullptr) return false;
-  const GdkAtom uri_list = gdk_atom_intern_static_string("text/uri-list");
-  const GdkAtom netscape_url = gdk_atom_intern_static_string("_NETSCAPE_URL");
-  for (GList* target = gdk_drag_context_list_targets(context); target != nullptr; target = target->next) {
-    const GdkAtom atom = GDK_POINTER_TO_ATOM(target->data);
-    if (atom == uri_list || atom == netscape_url) return true;
-  }
-  return false;
-}
-
-// Dropped files and links belong to the window, not the page: the web view would open them
-// in place of the interface, with no way back. They are refused before it sees them, as
-// GTK refuses a drop where no widget takes one; drags inside the page and plain text from
-// other programs reach it as usual.
-void refuse_foreign_locations(GdkEvent* event, gpointer) {
-  const bool drop_side = event->type == GDK_DRAG_ENTER || event->type == GDK_DRAG_MOTION ||
-                         event->type == GDK_DRAG_LEAVE || event->type == GDK_DROP_START;
-  if (!drop_side || !carries_locations(event->dnd.context)) {
-    gtk_main_do_event(event);
-    return;
-  }
-  if (event->type == GDK_DRAG_MOTION) gdk_drag_status(event->dnd.context, static_cast<GdkDragAction>(0), event->dnd.time);
-  if (event->type == GDK_DROP_START) {
-    gdk_drop_reply(event->dnd.context, FALSE, event->dnd.time);
-    gdk_drop_finish(event->dnd.context, FALSE, event->dnd.time);
-  }
-}
 
 // Local storage (agent address, theme) must survive restarts, so the profile lives in the
 // user's data folder rather than in an ephemeral session.
@@ -109,6 +79,7 @@ class GtkShell final : public Shell {
     g_source_remove(interrupt);
     g_source_remove(terminate);
     events.on_exit();
+    running_shell = nullptr;
     if (window_ != nullptr) gtk_widget_destroy(window_);
     const int requested = requested_exit_status.load();
     return requested != 0 ? requested : status;
@@ -129,7 +100,7 @@ class GtkShell final : public Shell {
   // the process at once; the agent is stopped first. Xlib allows no return from here, and
   // _exit spares the web view's threads the teardown of a display that no longer exists.
   static int on_display_lost(Display*) {
-    running_shell->events_->on_exit();
+    if (running_shell != nullptr) running_shell->events_->on_exit();
     ::_exit(1);
   }
 
@@ -270,7 +241,7 @@ Result<std::unique_ptr<Shell>> build_shell(const ShellConfig& config) {
   // agent running: the write fails with EPIPE and the line is dropped instead. GIO also
   // ignores SIGPIPE once its socket class is set up; the host does not rely on that.
   std::signal(SIGPIPE, SIG_IGN);
-  gdk_event_handler_set(&refuse_foreign_locations, nullptr, nullptr);
+  refuse_foreign_drops();
   g_set_prgname(std::string(config.application_id).c_str());
   g_set_application_name(std::string(PRODUCT_NAME).c_str());
   const std::string id(config.application_id);
