@@ -130,14 +130,33 @@ std::vector<std::string> WindowTest::host_environment(std::optional<std::string>
                            {"XDG_CACHE_HOME", (profile() / "cache").string()}});
 }
 
+// Xvfb on these machines refuses about one X connection in a hundred (ECONNREFUSED; a bare
+// XOpenDisplay loop against a lone Xvfb shows it too), and a host whose display connection
+// is refused ends at once with status 1, having written at most the display error. Such a
+// start says nothing about the host and is tried again, twice at most; any other early end
+// is left for the test to see.
+std::unique_ptr<RunningHost> WindowTest::launch_host(const std::string& executable, const fs::path& dir,
+                                                     const std::string& display, RunningHost::Output output) const {
+  constexpr int ATTEMPTS = 3;
+  for (int attempt = 1;; ++attempt) {
+    auto host = std::make_unique<RunningHost>(bundle() / executable, dir, host_environment(display), output);
+    if (attempt == ATTEMPTS || host->pid() <= 0) return host;
+    std::optional<int> status;
+    // Past the display once the launching line is out; other starts are given a second.
+    eventually([&] { return (status = host->wait_for_exit(0ms)).has_value() || !host->out().empty(); }, 1s);
+    const auto err = host->err();
+    const bool display_refused = status == 1 && host->out().empty() &&
+                                 (err.empty() || err.starts_with("error while building the Orvek desktop app: cannot open display"));
+    if (!display_refused) return host;
+  }
+}
+
 std::unique_ptr<RunningHost> WindowTest::start_host(RunningHost::Output output) const {
-  return std::make_unique<RunningHost>(bundle() / "orvek", temp_.path(), host_environment(std::getenv("DISPLAY")),
-                                       output);
+  return launch_host("orvek", temp_.path(), std::getenv("DISPLAY"), output);
 }
 
 std::unique_ptr<RunningHost> WindowTest::start_probe_host() const {
-  return std::make_unique<RunningHost>(bundle() / "orvek-with-probe-page", temp_.path(),
-                                       host_environment(std::getenv("DISPLAY")));
+  return launch_host("orvek-with-probe-page", temp_.path(), std::getenv("DISPLAY"));
 }
 
 std::string WindowTest::agent_requests() const { return read_file(jar().string() + ".requests"); }

@@ -56,6 +56,11 @@ class WindowTest : public ::testing::Test {
   std::filesystem::path profile() const { return temp_.path() / "profile"; }
 
   std::vector<std::string> host_environment(std::optional<std::string> display) const;
+  // Starts an executable of the bundle on a display, its files in `dir`. A start that the
+  // X server refused is tried again (see the .cpp).
+  std::unique_ptr<RunningHost> launch_host(const std::string& executable, const std::filesystem::path& dir,
+                                           const std::string& display,
+                                           RunningHost::Output output = RunningHost::Output::File) const;
   std::unique_ptr<RunningHost> start_host(RunningHost::Output output = RunningHost::Output::File) const;
   // The same host around the probe page, which reports what it sees to the fake agent.
   std::unique_ptr<RunningHost> start_probe_host() const;

@@ -87,17 +87,17 @@ TEST_F(WindowTest, LostDisplayStopsTheAgent) {
   BackgroundProcess x_server({"Xvfb", "-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1600x1000x24"});
   const auto display = x_server.first_line(20s);
   ASSERT_TRUE(display.has_value()) << "no private X server";
-  RunningHost host(bundle() / "orvek", temp_.path(), host_environment(":" + *display));
-  ASSERT_GT(host.pid(), 0);
-  const long agent_pid = wait_for_ready_agent(host);
+  auto host = launch_host("orvek", temp_.path(), ":" + *display);
+  ASSERT_GT(host->pid(), 0);
+  const long agent_pid = wait_for_ready_agent(*host);
 
   x_server.kill(SIGKILL);
 
   EXPECT_TRUE(eventually([&] { return process_gone(agent_pid); }, 2s)) << "agent outlived the display";
-  const auto status = host.wait_for_exit(20s);
+  const auto status = host->wait_for_exit(20s);
   ASSERT_TRUE(status.has_value()) << "host still running";
   EXPECT_NE(*status, 0);
-  EXPECT_EQ(host.out(), launching_and_ready() + "[agent] stopping (pid " + std::to_string(agent_pid) + ")\n");
+  EXPECT_EQ(host->out(), launching_and_ready() + "[agent] stopping (pid " + std::to_string(agent_pid) + ")\n");
 }
 
 // Another user's program on the agent port would get every secret the interface sends:
@@ -126,23 +126,23 @@ TEST_F(WindowTest, AgentPortHeldByAnotherUserIsFatal) {
 TEST_F(WindowTest, SecondLaunchRaisesTheFirstWindowAndExits) {
   fs::create_directories(temp_.path() / "first");
   fs::create_directories(temp_.path() / "second");
-  RunningHost first(bundle() / "orvek", temp_.path() / "first", host_environment(std::getenv("DISPLAY")));
-  ASSERT_GT(first.pid(), 0);
-  const long agent_pid = wait_for_ready_agent(first);
+  auto first = launch_host("orvek", temp_.path() / "first", std::getenv("DISPLAY"));
+  ASSERT_GT(first->pid(), 0);
+  const long agent_pid = wait_for_ready_agent(*first);
   std::optional<TopLevelWindow> window;
   ASSERT_TRUE(eventually([&] { return (window = find_window("Orvek")).has_value(); }, 20s));
   CoveringWindow cover;
   ASSERT_TRUE(stacked_above(cover.id(), window->id));
 
-  RunningHost second(bundle() / "orvek", temp_.path() / "second", host_environment(std::getenv("DISPLAY")));
+  auto second = launch_host("orvek", temp_.path() / "second", std::getenv("DISPLAY"));
 
-  EXPECT_EQ(second.wait_for_exit(20s), std::optional<int>(0));
-  EXPECT_EQ(second.out(), "");  // nothing launched
-  EXPECT_EQ(second.err(), "");
+  EXPECT_EQ(second->wait_for_exit(20s), std::optional<int>(0));
+  EXPECT_EQ(second->out(), "");  // nothing launched
+  EXPECT_EQ(second->err(), "");
   EXPECT_TRUE(eventually([&] { return stacked_above(window->id, cover.id()); }, 5s)) << "first window not raised";
   EXPECT_EQ(launched_agent_pid(), agent_pid);
   ASSERT_TRUE(close_window(window->id));
-  expect_orderly_exit(first, agent_pid);
+  expect_orderly_exit(*first, agent_pid);
 }
 
 struct StreamCase {
