@@ -92,6 +92,10 @@ TEST_F(WindowTest, LostDisplayStopsTheAgent) {
   const long agent_pid = wait_for_ready_agent(*host);
 
   x_server.kill(SIGKILL);
+  // A killed X server leaves its lock and socket behind for the next one to find.
+  std::error_code ignored;
+  fs::remove("/tmp/.X" + *display + "-lock", ignored);
+  fs::remove("/tmp/.X11-unix/X" + *display, ignored);
 
   EXPECT_TRUE(eventually([&] { return process_gone(agent_pid); }, 2s)) << "agent outlived the display";
   const auto status = host->wait_for_exit(20s);
