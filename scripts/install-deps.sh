@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev
   libbrotli-dev libssl-dev
-  xvfb xauth x11-utils libx11-dev imagemagick
+  xvfb xauth x11-utils libx11-dev libxtst-dev dbus-daemon imagemagick
   chromium fonts-dejavu-core
   openjdk-17-jdk-headless maven
   kcat curl ca-certificates xz-utils procps

@@ -2,8 +2,11 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
+#include <algorithm>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace orvek::testing {
@@ -19,6 +22,13 @@ std::string window_name(Display* display, Window window) {
   std::string text = name;
   XFree(name);
   return text;
+}
+
+// The point on the root window, where the pointer moves.
+bool to_root(Display* display, const WindowPoint& point, int& x, int& y) {
+  Window child = 0;
+  return XTranslateCoordinates(display, point.window, DefaultRootWindow(display), point.x, point.y, &x, &y,
+                               &child) != 0;
 }
 
 }  // namespace
@@ -82,6 +92,72 @@ bool close_window(unsigned long window) {
   const bool sent = XSendEvent(display.get(), window, False, NoEventMask, &event) != 0;
   XFlush(display.get());
   return sent;
+}
+
+CoveringWindow::CoveringWindow() : display_(XOpenDisplay(nullptr)) {
+  auto* display = static_cast<Display*>(display_);
+  if (display == nullptr) return;
+  id_ = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1400, 900, 0, 0, 0);
+  XMapRaised(display, id_);
+  XSync(display, False);
+}
+
+CoveringWindow::~CoveringWindow() {
+  if (display_ != nullptr) XCloseDisplay(static_cast<Display*>(display_));  // takes the window with it
+}
+
+bool stacked_above(unsigned long upper, unsigned long lower) {
+  auto display = open_display();
+  if (!display) return false;
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  if (XQueryTree(display.get(), DefaultRootWindow(display.get()), &root, &parent, &children, &count) == 0) {
+    return false;
+  }
+  // The root's children come bottom first.
+  std::vector<Window> stack(children, children + count);
+  if (children != nullptr) XFree(children);
+  const auto upper_at = std::find(stack.begin(), stack.end(), upper);
+  const auto lower_at = std::find(stack.begin(), stack.end(), lower);
+  return upper_at != stack.end() && lower_at != stack.end() && upper_at > lower_at;
+}
+
+bool drag_with_pointer(WindowPoint from, WindowPoint to) {
+  using namespace std::chrono_literals;
+  auto display = open_display();
+  int start_x = 0, start_y = 0, end_x = 0, end_y = 0;
+  if (!display || !to_root(display.get(), from, start_x, start_y) || !to_root(display.get(), to, end_x, end_y)) {
+    return false;
+  }
+  // Each event is let through to the programs before the next, with pauses where a busy
+  // machine makes them slow: a drag starts only after the pointer has moved some way with
+  // the button held (in a web view, once its page process has agreed), and a drop needs the
+  // target's answer to the last position.
+  const auto settle = [&](std::chrono::milliseconds pause) {
+    XSync(display.get(), False);
+    std::this_thread::sleep_for(pause);
+  };
+  const auto move_to = [&](int x, int y) { XTestFakeMotionEvent(display.get(), -1, x, y, CurrentTime); };
+  move_to(start_x, start_y);
+  settle(200ms);
+  XTestFakeButtonEvent(display.get(), 1, True, CurrentTime);
+  settle(200ms);
+  const int direction = end_x >= start_x ? 1 : -1;
+  for (int nudge = 1; nudge <= 10; ++nudge) {
+    move_to(start_x + direction * 2 * nudge, start_y);
+    settle(30ms);
+  }
+  settle(500ms);  // the drag begins
+  constexpr int STEPS = 40;
+  for (int step = 1; step <= STEPS; ++step) {
+    move_to(start_x + (end_x - start_x) * step / STEPS, start_y + (end_y - start_y) * step / STEPS);
+    settle(25ms);
+  }
+  settle(500ms);
+  XTestFakeButtonEvent(display.get(), 1, False, CurrentTime);
+  settle(500ms);  // the drop is delivered and the drag ends
+  return true;
 }
 
 }  // namespace orvek::testing

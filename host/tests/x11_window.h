@@ -24,4 +24,32 @@ bool shows_content(unsigned long window);
 // Asks a top-level window to close the way a window manager's close button does.
 bool close_window(unsigned long window);
 
+// A plain window of the test's own, mapped over the top-left of the screen until destroyed.
+class CoveringWindow {
+ public:
+  CoveringWindow();
+  ~CoveringWindow();
+  CoveringWindow(const CoveringWindow&) = delete;
+  CoveringWindow& operator=(const CoveringWindow&) = delete;
+  unsigned long id() const { return id_; }
+
+ private:
+  void* display_;  // the connection the window lives on
+  unsigned long id_ = 0;
+};
+
+// True when both are top-level windows and `upper` is stacked above `lower`.
+bool stacked_above(unsigned long upper, unsigned long lower);
+
+// A point inside a window, in that window's own coordinates.
+struct WindowPoint {
+  unsigned long window;
+  int x;
+  int y;
+};
+
+// Drags with the real pointer as a hand would: presses the first button at `from`, moves in
+// small steps to `to` and releases it there.
+bool drag_with_pointer(WindowPoint from, WindowPoint to);
+
 }  // namespace orvek::testing

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <fstream>
 #include <thread>
 
 #include "test_support.h"
@@ -13,6 +12,7 @@ namespace {
 
 using orvek::testing::CapturedStream;
 using orvek::testing::eventually;
+using orvek::testing::is_zombie;
 using orvek::testing::process_exists;
 using namespace std::chrono_literals;
 
@@ -20,13 +20,6 @@ std::unique_ptr<platform::ChildProcess> launch(const char* script) {
   auto child = platform::launch_child({.program = "/bin/sh", .arguments = {"-c", script}});
   if (!child) throw std::runtime_error(child.error().message);
   return std::move(child.value());
-}
-
-bool is_zombie(long pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string pid_field, command, state;
-  stat >> pid_field >> command >> state;
-  return state == "Z";
 }
 
 std::string stopping_line(long pid) { return "[agent] stopping (pid " + std::to_string(pid) + ")\n"; }

@@ -18,7 +18,9 @@ struct LaunchRequest {
   std::string environment_value = {};
 };
 
-// A launched process sharing the host's standard streams.
+// A launched process sharing the host's standard streams. It never outlives the host: the
+// system ends it when the host ends, however the host ends (Linux: the death signal of the
+// launching thread, so launch from the event-loop thread; Windows: a job object).
 class ChildProcess {
  public:
   virtual ~ChildProcess() = default;

@@ -27,11 +27,16 @@ class Shell {
  public:
   virtual ~Shell() = default;
   // Runs the event loop until the window is closed or the host is asked to quit;
-  // returns the process exit status.
+  // returns the process exit status. When another copy already runs in the session, it
+  // only brings that copy's window forward and returns: no event is delivered but on_exit.
   virtual int run(const ShellEvents& events) = 0;
 };
 
 // Fails when no window can be shown at all (no display, no web-view engine).
 Result<std::unique_ptr<Shell>> build_shell(const ShellConfig& config);
+
+// Ends the running loop from any thread, as closing the window would (the exit handler
+// still runs), and makes `run` return `status`. Does nothing once the loop has ended.
+void request_exit(int status);
 
 }  // namespace orvek::platform

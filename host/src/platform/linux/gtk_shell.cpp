@@ -1,11 +1,16 @@
+#include <X11/Xlib.h>
+#include <gdk/gdkx.h>
 #include <glib-unix.h>
 #include <gtk/gtk.h>
+#include <unistd.h>
 #include <webkit2/webkit2.h>
 
+#include <atomic>
 #include <csignal>
 #include <string>
 
 #include "assets/asset_server.h"
+#include "platform/linux/gtk_foreign_drops.h"
 #include "platform/shell.h"
 
 namespace orvek::platform {
@@ -27,44 +32,88 @@ constexpr WebKitContextMenuAction BROWSER_ACTIONS[] = {
     WEBKIT_CONTEXT_MENU_ACTION_INSPECT_ELEMENT,
 };
 
+// Local storage (agent address, theme) must survive restarts, so the profile lives in the
+// user's data folder rather than in an ephemeral session.
+WebKitWebContext* persistent_context(std::string_view application_id) {
+  const std::string id(application_id);
+  gchar* data_dir = g_build_filename(g_get_user_data_dir(), id.c_str(), nullptr);
+  gchar* cache_dir = g_build_filename(g_get_user_cache_dir(), id.c_str(), nullptr);
+  WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
+      "base-data-directory", data_dir, "base-cache-directory", cache_dir, nullptr);
+  g_free(data_dir);
+  g_free(cache_dir);
+  WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager);
+  g_object_unref(manager);
+  return context;
+}
+
+// Set by request_exit; the loop then ends with it instead of its own status.
+std::atomic<int> requested_exit_status{0};
+
+class GtkShell;
+
+// The running shell, for the X I/O error handler, which is given no data of its own.
+GtkShell* running_shell = nullptr;
+
 class GtkShell final : public Shell {
  public:
-  GtkShell(const ShellConfig& config, WebKitWebContext* context) : config_(config), context_(context) {
-    webkit_web_context_register_uri_scheme(context_, ASSET_SCHEME, &GtkShell::serve_asset, this, nullptr);
+  GtkShell(const ShellConfig& config, GtkApplication* application) : config_(config), application_(application) {}
+
+  ~GtkShell() override {
+    if (context_ != nullptr) g_object_unref(context_);
+    g_object_unref(application_);
   }
 
-  ~GtkShell() override { g_object_unref(context_); }
-
+  // The first copy of the application runs the window; a later launch only asks it to
+  // come forward (through the session bus) and ends at once.
   int run(const ShellEvents& events) override {
     events_ = &events;
-    g_idle_add(&GtkShell::on_loop_ready, this);
+    g_signal_connect(application_, "activate", G_CALLBACK(&GtkShell::on_activate), this);
     // Asked to quit by the system: the same orderly exit as closing the window.
     const guint interrupt = g_unix_signal_add(SIGINT, &GtkShell::on_quit_signal, this);
     const guint terminate = g_unix_signal_add(SIGTERM, &GtkShell::on_quit_signal, this);
-    gtk_main();
+    running_shell = this;
+    if (GDK_IS_X11_DISPLAY(gdk_display_get_default())) XSetIOErrorHandler(&GtkShell::on_display_lost);
+    // No arguments: the host gives them no meaning.
+    const int status = g_application_run(G_APPLICATION(application_), 0, nullptr);
     g_source_remove(interrupt);
     g_source_remove(terminate);
     events.on_exit();
+    running_shell = nullptr;
     if (window_ != nullptr) gtk_widget_destroy(window_);
-    return 0;
+    const int requested = requested_exit_status.load();
+    return requested != 0 ? requested : status;
   }
 
  private:
-  static gboolean on_loop_ready(gpointer data) {
+  static void on_activate(GtkApplication*, gpointer data) {
     auto* self = static_cast<GtkShell*>(data);
+    if (self->window_ != nullptr) {
+      gtk_window_present(GTK_WINDOW(self->window_));  // a second launch
+      return;
+    }
     self->create_window();
     self->events_->on_ready();
-    return G_SOURCE_REMOVE;
   }
 
-  static gboolean on_quit_signal(gpointer) {
-    gtk_main_quit();
+  // The X server went away (logout, a dropped remote display). GTK's own handler would end
+  // the process at once; the agent is stopped first. Xlib allows no return from here, and
+  // _exit spares the web view's threads the teardown of a display that no longer exists.
+  static int on_display_lost(Display*) {
+    if (running_shell != nullptr) running_shell->events_->on_exit();
+    ::_exit(1);
+  }
+
+  void quit() { g_application_quit(G_APPLICATION(application_)); }
+
+  static gboolean on_quit_signal(gpointer data) {
+    static_cast<GtkShell*>(data)->quit();
     return G_SOURCE_CONTINUE;
   }
 
   // The window stays until the exit handler has run; the loop just ends here.
-  static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer) {
-    gtk_main_quit();
+  static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
+    static_cast<GtkShell*>(data)->quit();
     return TRUE;
   }
 
@@ -88,7 +137,9 @@ class GtkShell final : public Shell {
 
   void create_window() {
     const auto& window = config_.window;
-    window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    context_ = persistent_context(config_.application_id);
+    webkit_web_context_register_uri_scheme(context_, ASSET_SCHEME, &GtkShell::serve_asset, this, nullptr);
+    window_ = gtk_application_window_new(application_);
     gtk_window_set_title(GTK_WINDOW(window_), std::string(window.title).c_str());
     gtk_window_set_role(GTK_WINDOW(window_), std::string(window.label).c_str());
     gtk_window_set_default_size(GTK_WINDOW(window_), window.width, window.height);
@@ -107,9 +158,6 @@ class GtkShell final : public Shell {
     // The minimum inner size: the window cannot shrink below its only child.
     gtk_widget_set_size_request(view, window.min_width, window.min_height);
     g_signal_connect(view, "context-menu", G_CALLBACK(&GtkShell::on_context_menu), nullptr);
-    // Dropped files belong to the window, not the page: left to the web view, a dropped file
-    // would replace the interface with the file's contents and no way back.
-    gtk_drag_dest_unset(view);
     gtk_container_add(GTK_CONTAINER(window_), view);
 
     const std::string start = std::string(ASSET_SCHEME) + "://" + ASSET_HOST + "/" + std::string(START_DOCUMENT);
@@ -139,7 +187,10 @@ class GtkShell final : public Shell {
   static void serve_asset(WebKitURISchemeRequest* request, gpointer data) {
     auto* self = static_cast<GtkShell*>(data);
     // Encoded: percent-decoding belongs to the asset lookup, which also replaces invalid text.
-    GUri* uri = g_uri_parse(webkit_uri_scheme_request_get_uri(request), G_URI_FLAGS_ENCODED, nullptr);
+    // Relaxed: a "%" that starts no escape (/100%, ?q=%zz) is kept as it is for that lookup
+    // to fall back on the document, instead of failing the whole address.
+    GUri* uri = g_uri_parse(webkit_uri_scheme_request_get_uri(request),
+                            static_cast<GUriFlags>(G_URI_FLAGS_ENCODED | G_URI_FLAGS_PARSE_RELAXED), nullptr);
     if (uri == nullptr || g_strcmp0(g_uri_get_host(uri), ASSET_HOST) != 0) {
       if (uri != nullptr) g_uri_unref(uri);
       fail_request(request, "unknown asset origin");
@@ -173,25 +224,11 @@ class GtkShell final : public Shell {
   }
 
   ShellConfig config_;
-  WebKitWebContext* context_;
+  GtkApplication* application_;
+  WebKitWebContext* context_ = nullptr;  // made with the window, so a second launch leaves the profile alone
   const ShellEvents* events_ = nullptr;
   GtkWidget* window_ = nullptr;
 };
-
-// Local storage (agent address, theme) must survive restarts, so the profile lives in the
-// user's data folder rather than in an ephemeral session.
-WebKitWebContext* persistent_context(std::string_view application_id) {
-  const std::string id(application_id);
-  gchar* data_dir = g_build_filename(g_get_user_data_dir(), id.c_str(), nullptr);
-  gchar* cache_dir = g_build_filename(g_get_user_cache_dir(), id.c_str(), nullptr);
-  WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
-      "base-data-directory", data_dir, "base-cache-directory", cache_dir, nullptr);
-  g_free(data_dir);
-  g_free(cache_dir);
-  WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager);
-  g_object_unref(manager);
-  return context;
-}
 
 }  // namespace
 
@@ -204,11 +241,27 @@ Result<std::unique_ptr<Shell>> build_shell(const ShellConfig& config) {
   // agent running: the write fails with EPIPE and the line is dropped instead. GIO also
   // ignores SIGPIPE once its socket class is set up; the host does not rely on that.
   std::signal(SIGPIPE, SIG_IGN);
+  refuse_foreign_drops();
   g_set_prgname(std::string(config.application_id).c_str());
   g_set_application_name(std::string(PRODUCT_NAME).c_str());
-  WebKitWebContext* context = persistent_context(config.application_id);
-  if (context == nullptr) return Error{"the web view engine could not be initialised"};
-  return std::unique_ptr<Shell>(std::make_unique<GtkShell>(config, context));
+  const std::string id(config.application_id);
+  if (!g_application_id_is_valid(id.c_str())) return Error{"invalid application identifier " + id};
+  // The identifier makes the application single-instance through the session bus; without
+  // a bus every launch runs on its own, as GLib decides.
+  GtkApplication* application = gtk_application_new(id.c_str(), G_APPLICATION_DEFAULT_FLAGS);
+  return std::unique_ptr<Shell>(std::make_unique<GtkShell>(config, application));
+}
+
+void request_exit(int status) {
+  requested_exit_status = status;
+  // Runs on the loop's thread. The application, not the shell object, is looked up there:
+  // a request that comes as the host ends finds no application and does nothing.
+  g_idle_add(
+      [](gpointer) -> gboolean {
+        if (GApplication* application = g_application_get_default()) g_application_quit(application);
+        return G_SOURCE_REMOVE;
+      },
+      nullptr);
 }
 
 }  // namespace orvek::platform

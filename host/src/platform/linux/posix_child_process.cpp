@@ -1,9 +1,11 @@
+#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
@@ -53,27 +55,63 @@ std::vector<char*> pointers_to(std::vector<std::string>& strings) {
   return pointers;
 }
 
-// Signal state as a freshly started program expects it: GLib and the test runner
-// change dispositions and masks of the host that exec would otherwise keep.
-struct SpawnAttributes {
-  posix_spawnattr_t attributes;
-  int error;
-
-  SpawnAttributes() : error(posix_spawnattr_init(&attributes)) {
-    if (error != 0) return;
-    sigset_t none;
-    sigset_t defaults;
-    sigemptyset(&none);
-    sigemptyset(&defaults);
-    for (int signal : {SIGINT, SIGTERM, SIGPIPE, SIGHUP, SIGCHLD}) sigaddset(&defaults, signal);
-    if ((error = posix_spawnattr_setsigmask(&attributes, &none)) != 0) return;
-    if ((error = posix_spawnattr_setsigdefault(&attributes, &defaults)) != 0) return;
-    error = posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+// The files exec tries in turn: a path as it is; a bare name in each PATH folder, like any
+// shell (an empty entry is the current folder, an unset PATH the system's default).
+std::vector<std::string> program_candidates(const std::string& program) {
+  if (program.find('/') != std::string::npos) return {program};
+  const char* path = std::getenv("PATH");
+  const std::string_view folders = path != nullptr ? path : "/bin:/usr/bin";
+  std::vector<std::string> candidates;
+  std::size_t start = 0;
+  while (start <= folders.size()) {
+    std::size_t end = folders.find(':', start);
+    if (end == std::string_view::npos) end = folders.size();
+    const auto folder = folders.substr(start, end - start);
+    candidates.push_back(folder.empty() ? program : std::string(folder) + "/" + program);
+    start = end + 1;
   }
-  ~SpawnAttributes() { posix_spawnattr_destroy(&attributes); }
-  SpawnAttributes(const SpawnAttributes&) = delete;
-  SpawnAttributes& operator=(const SpawnAttributes&) = delete;
-};
+  return candidates;
+}
+
+// Runs in the forked child, which may only make system calls: the host's other threads
+// held locks (the allocator's among them) in whatever state the fork copied them.
+[[noreturn]] void exec_child(pid_t parent, const std::vector<char*>& candidates, char* const* argv,
+                             char* const* envp, int report) {
+  // Ended by the kernel with the host, however the host ends (a crash, SIGKILL). The
+  // request is bound to the thread that forked: the event-loop thread, which lives as
+  // long as the host.
+  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+  // The host may have ended before the request took hold; then nothing will send it.
+  if (::getppid() != parent) ::_exit(127);
+
+  // Signal state as a freshly started program expects it: GLib and the test runner change
+  // dispositions and masks that exec would otherwise keep.
+  struct sigaction defaults {};
+  defaults.sa_handler = SIG_DFL;
+  for (int signal : {SIGINT, SIGTERM, SIGPIPE, SIGHUP, SIGCHLD}) ::sigaction(signal, &defaults, nullptr);
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+
+  // The program search's usual rules: a missing file tries the next folder, a refused one
+  // is remembered, anything else ends the search.
+  int error = ENOENT;
+  bool refused = false;
+  for (char* candidate : candidates) {
+    if (candidate == nullptr) break;
+    ::execve(candidate, argv, envp);
+    if (errno == EACCES) {
+      refused = true;
+    } else if (errno != ENOENT && errno != ENOTDIR) {
+      error = errno;
+      break;
+    }
+  }
+  if (error == ENOENT && refused) error = EACCES;
+  // The parent reads the reason from the pipe; nothing else can be done if it cannot.
+  (void)!::write(report, &error, sizeof error);
+  ::_exit(127);
+}
 
 }  // namespace
 
@@ -82,19 +120,37 @@ Result<std::unique_ptr<ChildProcess>> launch_child(const LaunchRequest& request)
   std::vector<std::string> arguments{program};
   arguments.insert(arguments.end(), request.arguments.begin(), request.arguments.end());
   std::vector<std::string> environment = child_environment(request);
+  std::vector<std::string> candidates = program_candidates(program);
   std::vector<char*> argv = pointers_to(arguments);
   std::vector<char*> envp = pointers_to(environment);
+  std::vector<char*> candidate_pointers = pointers_to(candidates);
 
-  SpawnAttributes attributes;
-  if (attributes.error != 0) return Error{std::strerror(attributes.error)};
+  // Closed by a successful exec, so the parent reads either nothing or the child's errno.
+  int report[2];
+  if (::pipe2(report, O_CLOEXEC) != 0) return Error{std::strerror(errno)};
+  const pid_t parent = ::getpid();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(report[0]);
+    exec_child(parent, candidate_pointers, argv.data(), envp.data(), report[1]);
+  }
+  const int fork_error = errno;
+  ::close(report[1]);
+  if (pid < 0) {
+    ::close(report[0]);
+    return Error{std::strerror(fork_error)};
+  }
 
-  // A name without a slash is looked up on the host's PATH, like any shell would.
-  const bool bare_name = program.find('/') == std::string::npos;
-  pid_t pid = 0;
-  const int error =
-      bare_name ? posix_spawnp(&pid, program.c_str(), nullptr, &attributes.attributes, argv.data(), envp.data())
-                : posix_spawn(&pid, program.c_str(), nullptr, &attributes.attributes, argv.data(), envp.data());
-  if (error != 0) return Error{std::strerror(error)};
+  int exec_error = 0;
+  ssize_t got = 0;
+  while ((got = ::read(report[0], &exec_error, sizeof exec_error)) == -1 && errno == EINTR) {
+  }
+  ::close(report[0]);
+  if (got == sizeof exec_error) {
+    while (::waitpid(pid, nullptr, 0) == -1 && errno == EINTR) {
+    }
+    return Error{std::strerror(exec_error)};
+  }
   return std::unique_ptr<ChildProcess>(std::make_unique<PosixChildProcess>(pid));
 }
 

@@ -11,11 +11,12 @@ namespace {
 
 class Win32ChildProcess final : public ChildProcess {
  public:
-  explicit Win32ChildProcess(const PROCESS_INFORMATION& info) : info_(info) {}
+  Win32ChildProcess(const PROCESS_INFORMATION& info, HANDLE job) : info_(info), job_(job) {}
 
   ~Win32ChildProcess() override {
     CloseHandle(info_.hThread);
     CloseHandle(info_.hProcess);
+    if (job_ != nullptr) CloseHandle(job_);  // ends the process too, if it still runs
   }
 
   long pid() const override { return static_cast<long>(info_.dwProcessId); }
@@ -30,7 +31,23 @@ class Win32ChildProcess final : public ChildProcess {
 
  private:
   PROCESS_INFORMATION info_;
+  HANDLE job_;
 };
+
+// A job that ends its processes when its last handle closes. The host holds the only
+// handle (it is not inheritable), so the system ends the agent whenever the host ends,
+// however it ends. Null if the system refuses one.
+HANDLE kill_on_close_job() {
+  HANDLE job = CreateJobObjectW(nullptr, nullptr);
+  if (job == nullptr) return nullptr;
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+  limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+  if (!SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits)) {
+    CloseHandle(job);
+    return nullptr;
+  }
+  return job;
+}
 
 // Quotes one argument so that the C runtime's command-line parser gives it back intact.
 void append_quoted(std::wstring& line, const std::wstring& argument) {
@@ -97,12 +114,28 @@ Result<std::unique_ptr<ChildProcess>> launch_child(const LaunchRequest& request)
   // A bare name goes through the system's program search (which includes PATH); a path
   // is started as it is. CREATE_UNICODE_ENVIRONMENT only says how the block is encoded.
   const bool bare_name = !request.program.has_parent_path();
+  // Created suspended so that it runs no code, and starts no process of its own, before
+  // it is in the job.
   PROCESS_INFORMATION info{};
   if (!CreateProcessW(bare_name ? nullptr : program.c_str(), command_line.data(), nullptr, nullptr, TRUE,
-                      CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT, environment.data(), nullptr, &startup, &info)) {
+                      CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT | CREATE_SUSPENDED, environment.data(), nullptr,
+                      &startup, &info)) {
     return Error{system_message(GetLastError())};
   }
-  return std::unique_ptr<ChildProcess>(std::make_unique<Win32ChildProcess>(info));
+  HANDLE job = kill_on_close_job();
+  // Without a job the agent still runs; it is then ended only by the exit handler, as a
+  // host that cannot create or join jobs (an old system, a restrictive outer job) allows.
+  if (job != nullptr && !AssignProcessToJobObject(job, info.hProcess)) {
+    CloseHandle(job);
+    job = nullptr;
+  }
+  auto child = std::make_unique<Win32ChildProcess>(info, job);
+  if (ResumeThread(info.hThread) == static_cast<DWORD>(-1)) {
+    const DWORD error = GetLastError();
+    child->terminate_and_wait();
+    return Error{system_message(error)};
+  }
+  return std::unique_ptr<ChildProcess>(std::move(child));
 }
 
 }  // namespace orvek::platform
