@@ -85,7 +85,7 @@ describe('rates and trends', () => {
     const estimate = page.locator('[data-estimate]').first();
     await estimate.waitFor(WAIT);
     assert.match(await estimate.innerText(), /falling behind by \d+ msg\/s/);
-    await page.locator('[data-trend="charts"] canvas').first().waitFor(WAIT);
+    await page.locator('[data-chart="rates"] canvas').first().waitFor(WAIT);
     await shotBothThemes(page, 'rates-group-detail');
     assert.deepEqual(problems, []);
     await context.close();

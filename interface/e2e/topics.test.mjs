@@ -228,7 +228,9 @@ describe('topic pages', () => {
     assert.equal(await dialog.getByLabel('New total partition count').inputValue(), '4');
     await dialog.getByLabel('New total partition count').fill('3');
     await dialog.getByRole('button', { name: 'Add partitions' }).click();
-    await dialog.getByText('Must be greater than the current count (3) and at most 10,000.').waitFor();
+    await dialog
+      .getByText('Must be greater than the current count (3) and at most 10,000.')
+      .waitFor();
     await shotBoth(page, 'add-partitions-dialog');
     await dialog.getByLabel('New total partition count').fill('5');
     await dialog.getByLabel('New total partition count').press('Enter');

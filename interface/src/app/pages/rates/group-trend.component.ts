@@ -1,7 +1,7 @@
 import { DecimalPipe } from '@angular/common';
 import { ChangeDetectionStrategy, Component, computed, inject, input } from '@angular/core';
 import { ChartLine, TrendChartComponent } from '../../shared/trend-chart.component';
-import { TopicTrend } from './rates.models';
+import { TopicTrend, TrendPoint } from './rates.models';
 import { RateHistoryStore, watchSeries } from './rate-history.store';
 import { TREND_ARROWS, estimateText, rateText } from './rate-text';
 
@@ -73,11 +73,18 @@ import { TREND_ARROWS, estimateText, rateText } from './rate-text';
                 </div>
                 <div>
                   <h3 class="eyebrow mb-1">Consumption vs production</h3>
-                  <app-trend-chart
-                    [times]="times(topic)"
-                    [lines]="rateLines(topic)"
-                    [height]="140"
-                  />
+                  @if (measured(topic).length > 1) {
+                    <app-trend-chart
+                      data-chart="rates"
+                      [times]="times(measured(topic))"
+                      [lines]="rateLines(measured(topic))"
+                      [height]="140"
+                    />
+                  } @else {
+                    <p class="py-10 text-center text-[13px] text-muted">
+                      Rates follow at the next sample.
+                    </p>
+                  }
                 </div>
               </div>
             } @else {
@@ -116,18 +123,23 @@ export class GroupTrendComponent {
     );
   }
 
-  protected times(t: TopicTrend): number[] {
-    return t.points.map((p) => p.time);
+  protected times(points: TopicTrend | readonly TrendPoint[]): number[] {
+    return ('points' in points ? points.points : points).map((p) => p.time);
+  }
+
+  /** The points with rates: the first sample has a lag but no rate yet. */
+  protected measured(t: TopicTrend): TrendPoint[] {
+    return t.points.filter((p) => p.consumptionRate !== null);
   }
 
   protected lagLine(t: TopicTrend): ChartLine[] {
     return [{ label: 'lag', values: t.points.map((p) => p.lag) }];
   }
 
-  protected rateLines(t: TopicTrend): ChartLine[] {
+  protected rateLines(points: readonly TrendPoint[]): ChartLine[] {
     return [
-      { label: 'consumed', values: t.points.map((p) => p.consumptionRate) },
-      { label: 'produced', values: t.points.map((p) => p.productionRate) },
+      { label: 'consumed', values: points.map((p) => p.consumptionRate) },
+      { label: 'produced', values: points.map((p) => p.productionRate) },
     ];
   }
 }

@@ -31,10 +31,10 @@ import { rateText } from './rate-text';
       }
       @default {
         <section class="card p-4" data-rate="chart">
-          <header class="mb-2 flex items-baseline justify-between gap-3">
+          <div class="mb-2 flex items-baseline justify-between gap-3">
             <h2 class="eyebrow">Produce rate</h2>
             <span class="mono text-[13px]">{{ text() }}</span>
-          </header>
+          </div>
           @if (times().length > 1) {
             <app-trend-chart [times]="times()" [lines]="allLines()" [height]="160" />
           } @else {
