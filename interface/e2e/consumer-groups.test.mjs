@@ -93,12 +93,16 @@ describe('consumer group pages', () => {
     await page.getByPlaceholder('Search groups…').fill(tag);
     await page.getByText('3 groups', { exact: true }).waitFor();
     const rows = page.locator('app-consumer-group-list tbody tr');
-    // Sorted by id: the space of the special id sorts before the hyphens.
-    assert.deepEqual(await cells(rows), [
-      [special, 'Empty', '0', '1', '0', ''],
-      [billing, 'Empty', '0', '1', '1,315', ''],
-      [live, 'Stable', '1', '1', '0', ''],
-    ]);
+    // Sorted by id: the space of the special id sorts before the hyphens. The lag-trend column
+    // (index 5) fills in with the samples; the rates suite checks it.
+    assert.deepEqual(
+      (await cells(rows)).map((row) => row.toSpliced(5, 1)),
+      [
+        [special, 'Empty', '0', '1', '0', ''],
+        [billing, 'Empty', '0', '1', '1,315', ''],
+        [live, 'Stable', '1', '1', '0', ''],
+      ],
+    );
     await shotBothThemes(page, 'consumer-group-list');
 
     await page.getByLabel('State').selectOption({ label: 'Stable' });

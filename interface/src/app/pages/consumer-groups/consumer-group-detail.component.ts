@@ -24,6 +24,7 @@ import { GroupMembersComponent } from './group-members.component';
 import { GroupOffsetsComponent } from './group-offsets.component';
 import { GroupStateBadgeComponent } from './group-state-badge.component';
 import { OffsetResetDialogComponent, OffsetResetDialogData } from './offset-reset-dialog.component';
+import { GroupTrendComponent } from '../rates/group-trend.component';
 
 export type GroupTab = 'offsets' | 'members';
 
@@ -39,6 +40,7 @@ export type GroupTab = 'offsets' | 'members';
     IconComponent,
     SpinnerComponent,
     TabBarComponent,
+    GroupTrendComponent,
   ],
   host: { class: 'mx-auto block max-w-6xl p-6' },
   templateUrl: './consumer-group-detail.component.html',

@@ -23,6 +23,7 @@ import { ConsumerGroupListStore } from './consumer-group-list.store';
 import { GroupSummary } from './consumer-group.models';
 import { GroupStateBadgeComponent } from './group-state-badge.component';
 import { STATE_FILTERS } from './group-state';
+import { GroupTrendComponent } from '../rates/group-trend.component';
 
 const SEARCH_SETTLE_MS = 250;
 
@@ -39,6 +40,7 @@ const SEARCH_SETTLE_MS = 250;
     PagerComponent,
     SearchFieldComponent,
     SpinnerComponent,
+    GroupTrendComponent,
   ],
   host: { class: 'flex h-full min-h-[28rem] flex-col gap-4 p-6' },
   templateUrl: './consumer-group-list.component.html',

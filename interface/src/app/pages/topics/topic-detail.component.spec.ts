@@ -47,7 +47,11 @@ describe('TopicDetailComponent', () => {
     http = TestBed.inject(HttpTestingController);
   });
 
-  afterEach(() => http.verify());
+  // The header's produce rate asks on its own; its display has its own tests.
+  afterEach(() => {
+    http.match((request) => request.url.endsWith('/rates'));
+    http.verify();
+  });
 
   function show(topicName = 'a/b c') {
     const fixture = TestBed.createComponent(TopicDetailComponent);
@@ -70,7 +74,7 @@ describe('TopicDetailComponent', () => {
     answer(detail());
     expect(element.querySelector('h1')!.textContent!.trim()).toBe('a/b c');
     expect(element.querySelector('header p')!.textContent!.replace(/\s+/g, ' ').trim()).toBe(
-      '1 partitions · RF 3 · 1,234 messages',
+      '1 partitions · RF 3 · 1,234 messages · —',
     );
     const chips = [...element.querySelectorAll('app-topic-partitions .badge')];
     expect(chips.map((chip) => [chip.textContent!.trim(), chip.getAttribute('title')])).toEqual([

@@ -27,6 +27,7 @@ import { TopicConfigTableComponent } from './topic-config-table.component';
 import { TopicPartitionsComponent } from './topic-partitions.component';
 import { TopicDetail } from './topic.models';
 import { TopicService } from './topic.service';
+import { TopicRateComponent } from '../rates/topic-rate.component';
 
 export type TopicTab = 'partitions' | 'config' | 'consumers';
 
@@ -43,6 +44,7 @@ export type TopicTab = 'partitions' | 'config' | 'consumers';
     TopicConsumersComponent,
     TopicPartitionsComponent,
     TopicConfigTableComponent,
+    TopicRateComponent,
   ],
   host: { class: 'mx-auto block max-w-6xl p-6' },
   templateUrl: './topic-detail.component.html',

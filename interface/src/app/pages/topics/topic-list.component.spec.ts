@@ -33,6 +33,8 @@ describe('TopicListComponent', () => {
   });
 
   afterEach(() => {
+    // Each row's produce rate asks on its own; its display has its own tests.
+    http.match((request) => request.url.endsWith('/rates'));
     http.verify();
     vi.useRealTimers();
   });

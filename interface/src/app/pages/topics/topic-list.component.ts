@@ -22,6 +22,7 @@ import { TopicActionsService } from './topic-actions.service';
 import { TopicFormDialogComponent, TopicFormDialogData } from './topic-form-dialog.component';
 import { TopicListStore } from './topic-list.store';
 import { TopicRef, TopicSummary } from './topic.models';
+import { TopicRateComponent } from '../rates/topic-rate.component';
 
 const SEARCH_SETTLE_MS = 250;
 
@@ -37,6 +38,7 @@ const SEARCH_SETTLE_MS = 250;
     PagerComponent,
     SearchFieldComponent,
     SpinnerComponent,
+    TopicRateComponent,
   ],
   host: { class: 'flex h-full min-h-[28rem] flex-col gap-4 p-6' },
   templateUrl: './topic-list.component.html',

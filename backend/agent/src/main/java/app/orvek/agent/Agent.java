@@ -13,6 +13,8 @@ import app.orvek.agent.http.Json;
 import app.orvek.agent.kafka.AdminClients;
 import app.orvek.agent.kafka.OauthUrlAllowList;
 import app.orvek.agent.message.MessageFeature;
+import app.orvek.agent.rates.RateFeature;
+import app.orvek.agent.rates.RateSampling;
 import app.orvek.agent.store.ClusterStore;
 import app.orvek.agent.store.DataFolder;
 import app.orvek.agent.store.Database;
@@ -30,16 +32,23 @@ public final class Agent implements AutoCloseable {
     private final Database database;
     private final AdminClients admins;
     private final MessageFeature messages;
+    private final RateFeature rates;
     private final ApiServer server;
 
-    private Agent(Database database, AdminClients admins, MessageFeature messages, ApiServer server) {
+    private Agent(Database database, AdminClients admins, MessageFeature messages, RateFeature rates, ApiServer server) {
         this.database = database;
         this.admins = admins;
         this.messages = messages;
+        this.rates = rates;
         this.server = server;
     }
 
     public static Agent start(AgentSettings settings) throws Exception {
+        return start(settings, RateSampling.DEFAULTS);
+    }
+
+    /** An agent whose rate sampler runs on other timings (tests use a short tick). */
+    public static Agent start(AgentSettings settings, RateSampling sampling) throws Exception {
         DataFolder folder = DataFolder.open(settings.dataDir());
         Database database = Database.openInBackground(folder.database());
         // Built alongside the server's start so that the first request does not wait for it.
@@ -52,6 +61,7 @@ public final class Agent implements AutoCloseable {
         OauthUrlAllowList oauthUrls = new OauthUrlAllowList();
         ClusterService clusters = new ClusterService(store, admins, oauthUrls);
         MessageFeature messages = new MessageFeature(store, admins);
+        RateFeature rates = new RateFeature(store, admins, sampling);
 
         // Each feature adds its endpoints here.
         List<ApiRoutes> features = List.of(
@@ -59,12 +69,13 @@ public final class Agent implements AutoCloseable {
                 new TopicController(new TopicQueries(store, admins), new TopicChanges(store, admins)),
                 new BrokerController(new BrokerQueries(store, admins), new BrokerConfigs(store, admins)),
                 messages.routes(),
-                GroupFeature.routes(store, admins));
+                GroupFeature.routes(store, admins),
+                rates.routes());
 
         // Requests are held until the store is open and the registered OAuth endpoints are allowed.
         CompletableFuture<Void> ready = database.ready().thenRun(clusters::publishOauthEndpoints);
         ApiServer server = new ApiServer(settings.port(), settings.allowedOrigins(), ready, features).start();
-        Agent agent = new Agent(database, admins, messages, server);
+        Agent agent = new Agent(database, admins, messages, rates, server);
         try {
             ready.join();
         } catch (CompletionException e) {
@@ -81,6 +92,7 @@ public final class Agent implements AutoCloseable {
     @Override
     public void close() throws Exception {
         messages.endStreams();
+        rates.close();
         server.stop();
         messages.close();
         admins.close();

@@ -1,6 +1,7 @@
 package app.orvek.agent;
 
 import app.orvek.agent.http.Json;
+import app.orvek.agent.rates.RateSampling;
 import app.orvek.agent.store.DataFolder;
 import com.fasterxml.jackson.databind.JsonNode;
 import com.fasterxml.jackson.databind.ObjectMapper;
@@ -28,19 +29,24 @@ public final class TestAgent implements AutoCloseable {
     private final boolean ownsDataDir;
     private Agent agent;
 
-    private TestAgent(Path dataDir, boolean ownsDataDir) throws Exception {
+    private TestAgent(Path dataDir, boolean ownsDataDir, RateSampling sampling) throws Exception {
         this.dataDir = dataDir;
         this.ownsDataDir = ownsDataDir;
-        this.agent = Agent.start(new AgentSettings(0, dataDir, Set.of(DEV_ORIGIN)));
+        this.agent = Agent.start(new AgentSettings(0, dataDir, Set.of(DEV_ORIGIN)), sampling);
     }
 
     public static TestAgent start() throws Exception {
-        return new TestAgent(Files.createTempDirectory("orvek-agent-test"), true);
+        return start(RateSampling.DEFAULTS);
+    }
+
+    /** An agent whose rate sampler ticks on the given timings. */
+    public static TestAgent start(RateSampling sampling) throws Exception {
+        return new TestAgent(Files.createTempDirectory("orvek-agent-test"), true, sampling);
     }
 
     /** A second agent on the same data folder, as after a restart; the folder stays with its first owner. */
     public static TestAgent startOn(Path dataDir) throws Exception {
-        return new TestAgent(dataDir, false);
+        return new TestAgent(dataDir, false, RateSampling.DEFAULTS);
     }
 
     /** The agent's SQLite file, for tests that prepare or inspect what it stored. */

@@ -27,14 +27,14 @@ import org.apache.kafka.common.serialization.ByteArrayDeserializer;
 import org.apache.kafka.common.serialization.ByteArraySerializer;
 
 /** Topics, records and real Java-client consumers on the sandbox broker, for the group tests. */
-final class GroupFixtures {
-    static final Duration WAIT = Duration.ofSeconds(30);
+public final class GroupFixtures {
+    public static final Duration WAIT = Duration.ofSeconds(30);
 
     private GroupFixtures() {
     }
 
     /** A fresh topic, made through the agent (which waits until the broker shows it). */
-    static String topic(TestAgent agent, String clusterId, String prefix, int partitions) {
+    public static String topic(TestAgent agent, String clusterId, String prefix, int partitions) {
         String name = Sandbox.uniqueTopic(prefix);
         Reply created = agent.post("/api/v1/clusters/" + clusterId + "/topics",
                 Map.of("name", name, "partitions", partitions, "replicationFactor", 1, "configs", Map.of()));
@@ -60,7 +60,7 @@ final class GroupFixtures {
         produce(topic, partition, count, System.currentTimeMillis(), 1);
     }
 
-    static Properties consumer(String groupId, String protocol) {
+    public static Properties consumer(String groupId, String protocol) {
         Properties p = new Properties();
         p.put(ConsumerConfig.BOOTSTRAP_SERVERS_CONFIG, Sandbox.plaintext());
         p.put(ConsumerConfig.GROUP_ID_CONFIG, groupId);
@@ -77,7 +77,7 @@ final class GroupFixtures {
      * A consumer of the group that subscribes, commits the given offsets (partition → offset) and
      * leaves: afterwards the group is empty, with exactly those commits.
      */
-    static void commitAndLeave(String groupId, String topic, Map<Integer, Long> offsets) {
+    public static void commitAndLeave(String groupId, String topic, Map<Integer, Long> offsets) {
         try (KafkaConsumer<byte[], byte[]> consumer = new KafkaConsumer<>(consumer(groupId, "classic"))) {
             consumer.subscribe(List.of(topic));
             long end = System.nanoTime() + WAIT.toNanos();
@@ -138,7 +138,7 @@ final class GroupFixtures {
         }
     }
 
-    static Admin admin() {
+    public static Admin admin() {
         Properties p = new Properties();
         p.put(AdminClientConfig.BOOTSTRAP_SERVERS_CONFIG, Sandbox.plaintext());
         return Admin.create(p);
