@@ -9,6 +9,7 @@ import app.orvek.agent.http.Json;
 import app.orvek.agent.kafka.AdminClients;
 import app.orvek.agent.kafka.OauthUrlAllowList;
 import app.orvek.agent.message.MessageFeature;
+import app.orvek.agent.search.SearchFeature;
 import app.orvek.agent.store.ClusterStore;
 import app.orvek.agent.store.DataFolder;
 import app.orvek.agent.store.Database;
@@ -26,12 +27,14 @@ public final class Agent implements AutoCloseable {
     private final Database database;
     private final AdminClients admins;
     private final MessageFeature messages;
+    private final SearchFeature search;
     private final ApiServer server;
 
-    private Agent(Database database, AdminClients admins, MessageFeature messages, ApiServer server) {
+    private Agent(Database database, AdminClients admins, MessageFeature messages, SearchFeature search, ApiServer server) {
         this.database = database;
         this.admins = admins;
         this.messages = messages;
+        this.search = search;
         this.server = server;
     }
 
@@ -48,17 +51,19 @@ public final class Agent implements AutoCloseable {
         OauthUrlAllowList oauthUrls = new OauthUrlAllowList();
         ClusterService clusters = new ClusterService(store, admins, oauthUrls);
         MessageFeature messages = new MessageFeature(store, admins);
+        SearchFeature search = new SearchFeature(store, admins);
 
         // Each feature adds its endpoints here.
         List<ApiRoutes> features = List.of(
                 new ClusterController(clusters, new ClusterInspector(store, admins, oauthUrls)),
                 new TopicController(new TopicQueries(store, admins), new TopicChanges(store, admins)),
-                messages.routes());
+                messages.routes(),
+                search.routes());
 
         // Requests are held until the store is open and the registered OAuth endpoints are allowed.
         CompletableFuture<Void> ready = database.ready().thenRun(clusters::publishOauthEndpoints);
         ApiServer server = new ApiServer(settings.port(), settings.allowedOrigins(), ready, features).start();
-        Agent agent = new Agent(database, admins, messages, server);
+        Agent agent = new Agent(database, admins, messages, search, server);
         try {
             ready.join();
         } catch (CompletionException e) {
@@ -75,6 +80,7 @@ public final class Agent implements AutoCloseable {
     @Override
     public void close() throws Exception {
         messages.endStreams();
+        search.close();
         server.stop();
         messages.close();
         admins.close();
