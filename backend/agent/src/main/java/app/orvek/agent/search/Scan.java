@@ -63,6 +63,7 @@ final class Scan {
     private final CountDownLatch ended;
     private final AtomicInteger readersLeft;
     private final long startNanos = System.nanoTime();
+    private volatile Runnable onStop = () -> { };
 
     /**
      * @param limit      the most records to hand to the sink; the scan ends with LIMIT on reaching it
@@ -117,6 +118,12 @@ final class Scan {
         readers.forEach(Thread::start);
     }
 
+    /** Also stops what a sink holds up (a paced writer) when the scan ends; set before {@link #start}. */
+    Scan whenStopped(Runnable action) {
+        onStop = action;
+        return this;
+    }
+
     /** Ends the scan for the given reason unless it has ended already; readers stop at once. */
     void stop(EndReason reason, String error) {
         finish(new Outcome(reason, error));
@@ -125,6 +132,7 @@ final class Scan {
     private void finish(Outcome end) {
         if (outcome.compareAndSet(null, end)) {
             consumers.forEach(Consumer::wakeup);
+            onStop.run();
         }
     }
 

@@ -14,7 +14,8 @@ public final class SearchFeature implements AutoCloseable {
 
     public SearchFeature(ClusterStore store, AdminClients admins) {
         ScanPlanner planner = new ScanPlanner(store, admins);
-        this.controller = new SearchController(new SearchService(planner, jobs));
+        this.controller = new SearchController(new SearchService(planner, jobs), new ExportService(planner, jobs),
+                new ImportService(store, admins, jobs), new CopyService(store, admins, planner, jobs));
         admins.onEvict(jobs::endCluster);
     }
 

@@ -43,7 +43,12 @@ public final class EventStream implements AutoCloseable {
             request.header("Accept", accept);
         }
         headers.forEach(request::header);
-        return new EventStream(HTTP.send(request.GET().build(), HttpResponse.BodyHandlers.ofInputStream()));
+        return open(request.GET().build());
+    }
+
+    /** Any request whose answer is read as an event stream, e.g. a POST that streams its progress. */
+    public static EventStream open(HttpRequest request) throws Exception {
+        return new EventStream(HTTP.send(request, HttpResponse.BodyHandlers.ofInputStream()));
     }
 
     public int status() {

@@ -4,6 +4,8 @@ import app.orvek.agent.TestAgent;
 import app.orvek.agent.http.Json;
 import app.orvek.agent.message.EventStream;
 import com.fasterxml.jackson.databind.JsonNode;
+import java.net.URI;
+import java.net.http.HttpRequest;
 import java.time.Duration;
 import java.util.ArrayList;
 import java.util.List;
@@ -26,6 +28,12 @@ final class SearchEvents implements AutoCloseable {
 
     static SearchEvents open(TestAgent agent, String path) throws Exception {
         return new SearchEvents(EventStream.open(agent.base() + path, Map.of()));
+    }
+
+    /** A POST with a JSON body whose answer is an event stream. */
+    static SearchEvents post(TestAgent agent, String path, Object body) throws Exception {
+        return new SearchEvents(EventStream.open(HttpRequest.newBuilder(URI.create(agent.base() + path))
+                .header("Content-Type", "application/json").POST(TestAgent.json(body)).build()));
     }
 
     /** The next named event; comments and blank lines are skipped. */
