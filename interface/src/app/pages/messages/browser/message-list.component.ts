@@ -32,11 +32,7 @@ import { ListRow, toListRow } from './list-row';
           <app-spinner [size]="18" /> Reading messages…
         </div>
       } @else if (records().length === 0) {
-        <app-empty-state
-          icon="messages"
-          title="No messages"
-          message="No records were read for the selected range. Try 'Earliest', a different partition, or produce some messages."
-        />
+        <app-empty-state icon="messages" [title]="emptyTitle()" [message]="emptyMessage()" />
       } @else {
         @for (row of rows(); track row.id) {
           <button
@@ -66,6 +62,10 @@ export class MessageListComponent {
   readonly truncated = input(false);
   readonly loading = input(false);
   readonly loadedOnce = input(false);
+  readonly emptyTitle = input('No messages');
+  readonly emptyMessage = input(
+    "No records were read for the selected range. Try 'Earliest', a different partition, or produce some messages.",
+  );
   readonly select = output<MessageRecord>();
 
   // Records stay the same objects while they are listed, so each row is built once.

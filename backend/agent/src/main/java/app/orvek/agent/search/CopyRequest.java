@@ -1,8 +1,9 @@
 package app.orvek.agent.search;
 
 /**
- * A server-side copy: the range (and, with {@code q}, the search whose matches are copied), the
- * target cluster (null: the same) and topic, how records are written, and the most to copy (null: all).
+ * A server-side copy: the range ({@code latest}: each partition's newest records) and, with {@code q},
+ * the search whose matches are copied; the target cluster (null: the same) and topic, how records
+ * are written, and the most to copy (null: all).
  */
 public record CopyRequest(
         String targetClusterId,
@@ -14,6 +15,7 @@ public record CopyRequest(
         Long fromOffset,
         Long from,
         Long to,
+        Long latest,
         Long limit,
         String q,
         SearchScope in,
@@ -22,7 +24,7 @@ public record CopyRequest(
         Boolean caseSensitive) {
 
     RangeSelection range() {
-        return new RangeSelection(partition, fromOffset, from, to, null);
+        return new RangeSelection(partition, fromOffset, from, to, latest);
     }
 
     /** The search whose matches are copied; null copies every record of the range. */

@@ -215,11 +215,15 @@ final class Scan {
                 if (range == null) {
                     continue;
                 }
+                AtomicLong position = positions.get(range.partition());
                 for (ConsumerRecord<byte[], byte[]> record : batch.records(partition)) {
                     if (record.offset() >= range.end()) {
                         break;
                     }
-                    if (plan.inTime(record.timestamp()) && filter.test(record) && !deliver(record)) {
+                    boolean goOn = !plan.inTime(record.timestamp()) || !filter.test(record) || deliver(record);
+                    // Counted as read once handled, so a scan that stops early says how far it got.
+                    position.set(record.offset() + 1);
+                    if (!goOn) {
                         return;
                     }
                 }
