@@ -15,7 +15,11 @@ export ORVEK_SANDBOX_CONTROLLER_PORT="${ORVEK_BENCH_CONTROLLER_PORT:-19095}"
 export ORVEK_SANDBOX_SASL_SSL_PORT="${ORVEK_BENCH_SASL_SSL_PORT:-19096}"
 export ORVEK_SANDBOX_MTLS_PORT="${ORVEK_BENCH_MTLS_PORT:-19097}"
 
-if [ ! -x build/orvek/agent/runtime/bin/java ]; then
+# `run.sh search` measures only the search and export figures, with the development jar, and prints them.
+part="${1:-}"
+if [ "$part" = "search" ]; then
+  [ -f backend/agent/build/libs/orvek-agent.jar ] || { echo "bench: build the agent first (make agent)" >&2; exit 1; }
+elif [ ! -x build/orvek/agent/runtime/bin/java ]; then
   echo "bench: build/orvek/agent is not staged; run 'make build' first" >&2
   exit 1
 fi
@@ -40,4 +44,4 @@ rm -rf "$bench/classes"
 javac -d "$bench/classes" -cp "$bench/libs/*" \
   tests/agent-faults/src/main/java/app/orvek/harness/*.java scripts/bench/src/app/orvek/bench/*.java
 
-java -cp "$bench/classes:$bench/libs/*" app.orvek.bench.Bench "$root" "127.0.0.1:$ORVEK_SANDBOX_PLAINTEXT_PORT"
+java -cp "$bench/classes:$bench/libs/*" app.orvek.bench.Bench "$root" "127.0.0.1:$ORVEK_SANDBOX_PLAINTEXT_PORT" $part

@@ -28,6 +28,10 @@ public final class Bench {
         Path work = Files.createDirectories(root.resolve("build/bench/run"));
         String machine = Machine.describe();
         System.out.println("machine: " + machine);
+        if (args.length > 2 && args[2].equals("search")) {
+            searchOnly(root, bootstrap, work);
+            return;
+        }
 
         BenchData data = new BenchData(bootstrap);
         data.ensure();
@@ -42,12 +46,27 @@ public final class Bench {
             TopicListBench.run(agent.client, clusterId, figures);
             BrowseBench.run(agent.client, clusterId, bootstrap, root.resolve("build/bench/libs"), figures);
             TailBench.run(agent, clusterId, data, figures);
+            SearchBench.run(agent, clusterId, bootstrap, work, figures);
             figures.add("6. Agent resident memory, after the runs", String.format("%.0f MB", new ProcessProbe(agent.pid()).residentMb()),
                     "", String.format("heap after GC %.0f MB", agent.heapAfterGcMb()));
         }
         InterfaceBench.run(root, stagedJar(bundle), bootstrap, figures);
         AppStartBench.run(root, bundle, bootstrap, work, figures);
         figures.writeMarkdown(root.resolve("docs/benchmarks.md"), machine, Instant.now().truncatedTo(ChronoUnit.SECONDS).toString());
+    }
+
+    /**
+     * The search and export figures alone, printed but not written to the document (whose table
+     * holds a whole run): the development jar on this machine's java, for working on that part.
+     */
+    private static void searchOnly(Path root, String bootstrap, Path work) throws Exception {
+        new BenchData(bootstrap).ensureRecords();
+        Path jar = root.resolve("backend/agent/build/libs/orvek-agent.jar");
+        Path java = Path.of(System.getProperty("java.home"), "bin", "java");
+        try (AgentProcess agent = AgentProcess.spawn(java, jar, work.resolve("agent-data"), "")) {
+            agent.awaitHealthy(Duration.ofSeconds(60));
+            SearchBench.run(agent, register(agent.client, bootstrap), bootstrap, work, new Figures());
+        }
     }
 
     /** The staged runtime's java, as the host runs it. */

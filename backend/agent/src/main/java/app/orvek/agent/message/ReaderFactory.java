@@ -31,12 +31,19 @@ public final class ReaderFactory {
      *     reader's last fetch stays in flight at the log end, and the next browse waits for it first
      */
     public static Consumer<byte[], byte[]> create(Registration registration, String role, Duration fetchWait, Deadline deadline) {
+        return create(registration, role, fetchWait, deadline, new Properties());
+    }
+
+    /** As above, with settings of the caller's own (a whole-topic scan reads in larger fetches). */
+    public static Consumer<byte[], byte[]> create(Registration registration, String role, Duration fetchWait, Deadline deadline,
+                                                  Properties overrides) {
         Properties p = ClientSettings.consumer(registration);
         // Each client its own id, so that Kafka's per-client metrics do not collide.
         p.put(CommonClientConfigs.CLIENT_ID_CONFIG, "orvek-" + role + "-" + SEQUENCE.incrementAndGet());
         // One poll may carry a whole browse: up to the largest limit from each of many partitions.
         p.put(ConsumerConfig.MAX_POLL_RECORDS_CONFIG, 20_000);
         p.put(ConsumerConfig.FETCH_MAX_WAIT_MS_CONFIG, (int) fetchWait.toMillis());
+        p.putAll(overrides);
         return ClientCreation.create(() -> new KafkaConsumer<byte[], byte[]>(p), deadline);
     }
 

@@ -1,14 +1,18 @@
 package app.orvek.agent.search;
 
 import java.nio.charset.StandardCharsets;
+import java.util.Arrays;
 
 /**
- * Finds a text's UTF-8 bytes inside raw bytes, without decoding them; ignoring case folds ASCII
- * letters only (a query with other letters goes to the regular-expression engine instead).
+ * Finds a text's UTF-8 bytes inside raw bytes, without decoding them (Boyer-Moore-Horspool: most
+ * bytes are skipped, not compared); ignoring case folds ASCII letters only (a query with other
+ * letters goes to the regular-expression engine instead).
  */
 final class BytesContains {
     private final byte[] needle;
     private final boolean foldAscii;
+    /** How far the window may move when its last byte is this one. */
+    private final int[] shift = new int[256];
 
     BytesContains(String text, boolean caseSensitive) {
         this.foldAscii = !caseSensitive;
@@ -19,6 +23,14 @@ final class BytesContains {
             }
         }
         this.needle = bytes;
+        Arrays.fill(shift, bytes.length);
+        for (int i = 0; i < bytes.length - 1; i++) {
+            int b = bytes[i] & 0xff;
+            shift[b] = bytes.length - 1 - i;
+            if (foldAscii && b >= 'a' && b <= 'z') {
+                shift[b - ('a' - 'A')] = bytes.length - 1 - i;
+            }
+        }
     }
 
     static boolean isAscii(String text) {
@@ -29,25 +41,37 @@ final class BytesContains {
         if (haystack == null || haystack.length < needle.length) {
             return false;
         }
-        byte first = needle[0];
-        int last = haystack.length - needle.length;
-        for (int i = 0; i <= last; i++) {
-            if (byteAt(haystack, i) != first) {
-                continue;
+        return foldAscii ? foundFolded(haystack) : found(haystack);
+    }
+
+    private boolean found(byte[] haystack) {
+        int last = needle.length - 1;
+        for (int end = last; end < haystack.length; end += shift[haystack[end] & 0xff]) {
+            int i = 0;
+            int start = end - last;
+            while (i <= last && haystack[start + i] == needle[i]) {
+                i++;
             }
-            int j = 1;
-            while (j < needle.length && byteAt(haystack, i + j) == needle[j]) {
-                j++;
-            }
-            if (j == needle.length) {
+            if (i > last) {
                 return true;
             }
         }
         return false;
     }
 
-    private byte byteAt(byte[] bytes, int i) {
-        return foldAscii ? fold(bytes[i]) : bytes[i];
+    private boolean foundFolded(byte[] haystack) {
+        int last = needle.length - 1;
+        for (int end = last; end < haystack.length; end += shift[haystack[end] & 0xff]) {
+            int i = 0;
+            int start = end - last;
+            while (i <= last && fold(haystack[start + i]) == needle[i]) {
+                i++;
+            }
+            if (i > last) {
+                return true;
+            }
+        }
+        return false;
     }
 
     private static byte fold(byte b) {

@@ -11,6 +11,7 @@ import java.util.HashMap;
 import java.util.Iterator;
 import java.util.List;
 import java.util.Map;
+import java.util.Properties;
 import java.util.Set;
 import java.util.concurrent.ConcurrentHashMap;
 import java.util.concurrent.CountDownLatch;
@@ -21,6 +22,7 @@ import java.util.concurrent.atomic.AtomicReference;
 import java.util.function.Predicate;
 import org.apache.kafka.clients.consumer.Consumer;
 import org.apache.kafka.clients.consumer.ConsumerRecord;
+import org.apache.kafka.clients.consumer.ConsumerConfig;
 import org.apache.kafka.clients.consumer.ConsumerRecords;
 import org.apache.kafka.common.KafkaException;
 import org.apache.kafka.common.TopicPartition;
@@ -42,6 +44,7 @@ final class Scan {
     private static final Duration POLL = Duration.ofMillis(200);
     /** Partitions at their range end are paused, so a fetch rarely waits at a log end at all. */
     private static final Duration FETCH_WAIT = Duration.ofMillis(50);
+    private static final Properties SCAN_SETTINGS = scanSettings();
 
     /** Receives matching records on reader threads; false when nobody takes them any more. */
     interface Sink {
@@ -84,6 +87,18 @@ final class Scan {
             reader.setDaemon(true);
             readers.add(reader);
         }
+    }
+
+    private static Properties scanSettings() {
+        Properties p = new Properties();
+        // Fewer, larger fetches: a scan reads every record of its range; the memory they take is
+        // bounded by these sizes, whatever the topic's size.
+        p.put(ConsumerConfig.MAX_PARTITION_FETCH_BYTES_CONFIG, 4 * 1024 * 1024);
+        p.put(ConsumerConfig.FETCH_MAX_BYTES_CONFIG, 16 * 1024 * 1024);
+        // Checking every record's CRC costs a scan a large share of its time; TCP and the broker's
+        // own checks guard the bytes, and a search or export only reads them.
+        p.put(ConsumerConfig.CHECK_CRCS_CONFIG, false);
+        return p;
     }
 
     /** Spreads the ranges that hold offsets over the readers, largest first onto the least loaded. */
@@ -175,7 +190,7 @@ final class Scan {
         String servers = plan.registration().bootstrapServers();
         Consumer<byte[], byte[]> consumer = null;
         try {
-            consumer = ReaderFactory.create(plan.registration(), "scan", FETCH_WAIT, Deadline.forCluster(servers));
+            consumer = ReaderFactory.create(plan.registration(), "scan", FETCH_WAIT, Deadline.forCluster(servers), SCAN_SETTINGS);
             consumers.add(consumer);
             // A stop that came while the consumer was being made could not wake it.
             if (!stopped()) {
