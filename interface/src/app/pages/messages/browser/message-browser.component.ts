@@ -191,6 +191,12 @@ export class MessageBrowserComponent {
     this.search.start(this.clusterId(), this.topicName(), toSearchQuery(this.searchForm));
   }
 
+  searchEmptyMessage(): string {
+    return this.search.query() === null
+      ? 'Search the whole topic, or a partition and time range, on the agent.'
+      : 'Nothing in the searched range matched. Try another mode, scope or time range.';
+  }
+
   /** What Export and Copy work on: the search's matches in Search mode, else the browsed range. */
   readonly transferSelection = (): ExportSelection =>
     this.mode() === 'SEARCH'

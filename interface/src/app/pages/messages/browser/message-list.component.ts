@@ -32,7 +32,11 @@ import { ListRow, toListRow } from './list-row';
           <app-spinner [size]="18" /> Reading messages…
         </div>
       } @else if (records().length === 0) {
-        <app-empty-state icon="messages" [title]="emptyTitle()" [message]="emptyMessage()" />
+        <app-empty-state
+          icon="messages"
+          [title]="shownEmptyTitle()"
+          [message]="shownEmptyMessage()"
+        />
       } @else {
         @for (row of rows(); track row.id) {
           <button
@@ -62,9 +66,14 @@ export class MessageListComponent {
   readonly truncated = input(false);
   readonly loading = input(false);
   readonly loadedOnce = input(false);
-  readonly emptyTitle = input('No messages');
-  readonly emptyMessage = input(
-    "No records were read for the selected range. Try 'Earliest', a different partition, or produce some messages.",
+  /** The empty panel's words; the browse wording when not given. */
+  readonly emptyTitle = input<string>();
+  readonly emptyMessage = input<string>();
+  protected readonly shownEmptyTitle = computed(() => this.emptyTitle() ?? 'No messages');
+  protected readonly shownEmptyMessage = computed(
+    () =>
+      this.emptyMessage() ??
+      "No records were read for the selected range. Try 'Earliest', a different partition, or produce some messages.",
   );
   readonly select = output<MessageRecord>();
 

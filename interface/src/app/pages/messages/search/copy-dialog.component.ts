@@ -6,9 +6,12 @@ import { Cluster } from '../../clusters/cluster.models';
 import { ClusterService } from '../../clusters/cluster.service';
 import { TopicService } from '../../topics/topic.service';
 import { DialogCloseButtonComponent } from '../../../shared/dialog-close-button.component';
+import { ProgressBarComponent } from './progress-bar.component';
 import { progressFigures } from './search-outcome';
 import { SearchDone, SearchProgress, StreamHandle } from './search.models';
 import { ExportSelection, SearchService } from './search.service';
+import { createWriteOptions, toWriteOptions } from './write-options';
+import { WriteOptionsComponent } from './write-options.component';
 
 export interface CopyDialogData {
   clusterId: string;
@@ -25,7 +28,13 @@ const TOPIC_CHOICES = 500;
 @Component({
   selector: 'app-copy-dialog',
   changeDetection: ChangeDetectionStrategy.OnPush,
-  imports: [ReactiveFormsModule, DecimalPipe, DialogCloseButtonComponent],
+  imports: [
+    ReactiveFormsModule,
+    DecimalPipe,
+    DialogCloseButtonComponent,
+    ProgressBarComponent,
+    WriteOptionsComponent,
+  ],
   template: `
     <form
       class="card shadow-pop w-[min(94vw,520px)] p-5"
@@ -70,33 +79,9 @@ const TOPIC_CHOICES = 500;
           </datalist>
         </div>
       </div>
-      <div class="mt-3 flex flex-wrap items-end gap-4">
-        <label class="flex h-9 items-center gap-2 text-[13px]">
-          <input type="checkbox" formControlName="keepPartition" /> Keep partitions
-        </label>
-        <label class="flex h-9 items-center gap-2 text-[13px]">
-          <input type="checkbox" formControlName="keepTimestamps" /> Keep timestamps
-        </label>
-        <div>
-          <label class="field-label" for="copy-rate">Rate (records/s)</label>
-          <input
-            id="copy-rate"
-            class="input mono w-32"
-            type="number"
-            min="1"
-            placeholder="no limit"
-            formControlName="rate"
-          />
-        </div>
-      </div>
+      <app-write-options class="mt-3" [form]="options" idPrefix="copy" />
       @if (running()) {
-        <div
-          class="mt-4 h-2 overflow-hidden rounded-full bg-surface-3"
-          role="progressbar"
-          aria-label="Copy progress"
-        >
-          <div class="h-full rounded-full bg-accent" [style.width.%]="percent()"></div>
-        </div>
+        <app-progress-bar class="mt-4" label="Copy progress" [percent]="percent()" />
         @if (progress(); as shown) {
           <p class="mono mt-1.5 text-[12px] text-muted">
             {{ shown.scanned | number }} of {{ shown.total | number }} records read ·
@@ -157,10 +142,8 @@ export class CopyDialogComponent {
   protected readonly form = new FormGroup({
     cluster: new FormControl(this.data.clusterId, { nonNullable: true }),
     topic: new FormControl('', { nonNullable: true }),
-    keepPartition: new FormControl(true, { nonNullable: true }),
-    keepTimestamps: new FormControl(true, { nonNullable: true }),
-    rate: new FormControl<number | null>(null),
   });
+  protected readonly options = createWriteOptions();
   protected readonly clusters = signal<Cluster[]>([]);
   protected readonly topics = signal<string[]>([]);
   protected readonly running = signal(false);
@@ -203,7 +186,7 @@ export class CopyDialogComponent {
   }
 
   protected start(): void {
-    const { cluster, topic, keepPartition, keepTimestamps, rate } = this.form.getRawValue();
+    const { cluster, topic } = this.form.getRawValue();
     if (this.running() || topic.trim() === '') return;
     this.running.set(true);
     this.progress.set(null);
@@ -213,7 +196,7 @@ export class CopyDialogComponent {
       this.data.clusterId,
       this.data.topicName,
       this.data.selection,
-      { targetClusterId: cluster, targetTopic: topic.trim(), keepPartition, keepTimestamps, rate },
+      { targetClusterId: cluster, targetTopic: topic.trim(), ...toWriteOptions(this.options) },
       {
         progress: (progress) => this.progress.set(progress),
         done: (done) => this.finish(() => this.done.set(done)),

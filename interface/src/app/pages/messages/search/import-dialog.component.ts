@@ -2,14 +2,16 @@ import { DIALOG_DATA, DialogRef } from '@angular/cdk/dialog';
 import { HttpEventType } from '@angular/common/http';
 import { DecimalPipe } from '@angular/common';
 import { ChangeDetectionStrategy, Component, DestroyRef, inject, signal } from '@angular/core';
-import { FormControl, FormGroup, ReactiveFormsModule } from '@angular/forms';
 import { Subscription } from 'rxjs';
 import { agentMessage } from '../../../core/agent-message';
 import { DialogCloseButtonComponent } from '../../../shared/dialog-close-button.component';
 import { SpinnerComponent } from '../../../shared/spinner.component';
 import { PREVIEW_BYTES, PreviewRow, previewRows } from './import-preview';
+import { ProgressBarComponent } from './progress-bar.component';
 import { ImportResult } from './search.models';
 import { SearchService } from './search.service';
+import { createWriteOptions, toWriteOptions } from './write-options';
+import { WriteOptionsComponent } from './write-options.component';
 
 export interface ImportDialogData {
   clusterId: string;
@@ -20,7 +22,13 @@ export interface ImportDialogData {
 @Component({
   selector: 'app-import-dialog',
   changeDetection: ChangeDetectionStrategy.OnPush,
-  imports: [ReactiveFormsModule, DecimalPipe, DialogCloseButtonComponent, SpinnerComponent],
+  imports: [
+    DecimalPipe,
+    DialogCloseButtonComponent,
+    SpinnerComponent,
+    ProgressBarComponent,
+    WriteOptionsComponent,
+  ],
   template: `
     <div class="card shadow-pop w-[min(94vw,640px)] p-5">
       <div class="flex items-start justify-between gap-3">
@@ -81,33 +89,9 @@ export interface ImportDialogData {
           </table>
         </div>
       }
-      <form class="mt-4 flex flex-wrap items-end gap-4" [formGroup]="options">
-        <label class="flex h-9 items-center gap-2 text-[13px]">
-          <input type="checkbox" formControlName="keepPartition" /> Keep partitions
-        </label>
-        <label class="flex h-9 items-center gap-2 text-[13px]">
-          <input type="checkbox" formControlName="keepTimestamps" /> Keep timestamps
-        </label>
-        <div>
-          <label class="field-label" for="import-rate">Rate (records/s)</label>
-          <input
-            id="import-rate"
-            class="input mono w-32"
-            type="number"
-            min="1"
-            placeholder="no limit"
-            formControlName="rate"
-          />
-        </div>
-      </form>
+      <app-write-options class="mt-4" [form]="options" idPrefix="import" />
       @if (importing()) {
-        <div
-          class="mt-4 h-2 overflow-hidden rounded-full bg-surface-3"
-          role="progressbar"
-          aria-label="Import progress"
-        >
-          <div class="h-full rounded-full bg-accent" [style.width.%]="sent()"></div>
-        </div>
+        <app-progress-bar class="mt-4" label="Import progress" [percent]="sent()" />
         <p class="mt-1.5 text-[12px] text-muted">
           {{
             sent() < 100
@@ -165,11 +149,7 @@ export class ImportDialogComponent {
   protected readonly ref = inject<DialogRef<boolean>>(DialogRef);
   private readonly searches = inject(SearchService);
 
-  protected readonly options = new FormGroup({
-    keepPartition: new FormControl(true, { nonNullable: true }),
-    keepTimestamps: new FormControl(true, { nonNullable: true }),
-    rate: new FormControl<number | null>(null),
-  });
+  protected readonly options = createWriteOptions();
   protected readonly file = signal<File | null>(null);
   protected readonly preview = signal<PreviewRow[]>([]);
   protected readonly importing = signal(false);
@@ -199,17 +179,12 @@ export class ImportDialogComponent {
   protected start(): void {
     const file = this.file();
     if (file === null || this.importing()) return;
-    const { keepPartition, keepTimestamps, rate } = this.options.getRawValue();
     this.importing.set(true);
     this.sent.set(0);
     this.result.set(null);
     this.error.set(null);
     this.upload = this.searches
-      .importFile(this.data.clusterId, this.data.topicName, file, {
-        keepPartition,
-        keepTimestamps,
-        rate,
-      })
+      .importFile(this.data.clusterId, this.data.topicName, file, toWriteOptions(this.options))
       .subscribe({
         next: (event) => {
           if (event.type === HttpEventType.UploadProgress && event.total) {

@@ -1,5 +1,6 @@
 import { ChangeDetectionStrategy, Component, computed, input, output } from '@angular/core';
 import { IconComponent } from '../../../shared/icon.component';
+import { ProgressBarComponent } from './progress-bar.component';
 import { outcomeSentence, progressFigures } from './search-outcome';
 import { SearchDone, SearchProgress } from './search.models';
 
@@ -7,7 +8,7 @@ import { SearchDone, SearchProgress } from './search.models';
 @Component({
   selector: 'app-search-status',
   changeDetection: ChangeDetectionStrategy.OnPush,
-  imports: [IconComponent],
+  imports: [IconComponent, ProgressBarComponent],
   host: { class: 'block', role: 'status' },
   template: `
     @if (error(); as message) {
@@ -16,19 +17,11 @@ import { SearchDone, SearchProgress } from './search.models';
       </p>
     } @else if (running()) {
       <div class="flex items-center gap-3">
-        <div
-          class="h-2 min-w-0 flex-1 overflow-hidden rounded-full bg-surface-3"
-          role="progressbar"
-          aria-label="Search progress"
-          [attr.aria-valuenow]="figures()?.percent ?? 0"
-          aria-valuemin="0"
-          aria-valuemax="100"
-        >
-          <div
-            class="h-full rounded-full bg-accent transition-[width]"
-            [style.width.%]="figures()?.percent ?? 0"
-          ></div>
-        </div>
+        <app-progress-bar
+          class="min-w-0 flex-1"
+          label="Search progress"
+          [percent]="figures()?.percent ?? 0"
+        />
         <button type="button" class="btn btn-danger btn-sm" (click)="stop.emit()">
           <app-icon name="pause" [size]="13" /> Stop
         </button>
