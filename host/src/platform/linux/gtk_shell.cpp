@@ -6,6 +6,7 @@
 #include <string>
 
 #include "assets/asset_server.h"
+#include "platform/linux/gtk_downloads.h"
 #include "platform/shell.h"
 
 namespace orvek::platform {
@@ -31,6 +32,7 @@ class GtkShell final : public Shell {
  public:
   GtkShell(const ShellConfig& config, WebKitWebContext* context) : config_(config), context_(context) {
     webkit_web_context_register_uri_scheme(context_, ASSET_SCHEME, &GtkShell::serve_asset, this, nullptr);
+    save_downloads(context_);
   }
 
   ~GtkShell() override { g_object_unref(context_); }

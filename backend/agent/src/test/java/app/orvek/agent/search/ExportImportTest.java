@@ -151,6 +151,24 @@ class ExportImportTest {
         }
     }
 
+    /** A record too large to send is counted with its line; the lines after it are still written. */
+    @Test
+    void refusedRecordIsCountedWithItsLineAndTheImportGoesOn() throws Exception {
+        try (MessageTopic target = MessageTopic.create(agent, clusterId, "import-refused", 1)) {
+            String small = "{\"partition\":0,\"value\":\"" + Base64.getEncoder().encodeToString(bytes("small")) + "\"}\n";
+            String large = "{\"partition\":0,\"value\":\"" + Base64.getEncoder().encodeToString(new byte[1_200_000]) + "\"}\n";
+            Reply reply = importLines(target, "", small + large + small);
+            assertEquals(200, reply.status(), reply.text());
+            assertEquals(2, reply.json().get("produced").asLong(), reply.text());
+            assertEquals(1, reply.json().get("failed").asLong());
+            assertEquals(2, reply.json().get("firstError").get("line").asLong());
+            assertTrue(reply.json().get("firstError").get("message").asText().startsWith("The cluster refused the record"),
+                    reply.text());
+            assertTrue(reply.json().get("complete").asBoolean());
+            assertEquals(2, TopicRecords.all(target.name).size());
+        }
+    }
+
     @Test
     void importByKeyWithTheClustersTimeAndARate() throws Exception {
         StringBuilder lines = new StringBuilder();

@@ -10,6 +10,8 @@ import app.orvek.agent.TestAgent;
 import app.orvek.agent.TestAgent.Reply;
 import app.orvek.agent.message.MessageTopic;
 import com.fasterxml.jackson.databind.JsonNode;
+import java.net.InetSocketAddress;
+import java.net.Socket;
 import java.net.URLEncoder;
 import java.nio.charset.StandardCharsets;
 import java.util.ArrayList;
@@ -161,6 +163,32 @@ class SearchTest {
                 events.close();
             }
             awaitEnd(searchThreads(large.name));
+        }
+    }
+
+    /** Matches are written by the readers that find them: a client that reads nothing holds them until it is dropped. */
+    @Test
+    void clientThatStopsReadingIsDroppedAndItsReadersEnd() throws Exception {
+        try (MessageTopic topic = MessageTopic.create(agent, clusterId, "search-stalled", 1);
+             KafkaProducer<byte[], byte[]> producer = producer();
+             Socket socket = new Socket()) {
+            byte[] value = bytes("v".repeat(60_000));
+            // Far more than the socket buffers on both sides hold.
+            for (int i = 0; i < 600; i++) {
+                producer.send(new ProducerRecord<>(topic.name, 0, null, value));
+            }
+            producer.flush();
+            socket.setReceiveBufferSize(16 * 1024);
+            socket.connect(new InetSocketAddress("127.0.0.1", agent.port()));
+            socket.getOutputStream().write(("GET " + topic.messages() + "/search?q=vvv&maxMatches=10000 HTTP/1.1\r\nHost: 127.0.0.1:"
+                    + agent.port() + "\r\n\r\n").getBytes(StandardCharsets.US_ASCII));
+            List<Thread> threads = List.of();
+            for (long end = System.nanoTime() + SearchEvents.WAIT.toNanos(); threads.isEmpty() && System.nanoTime() < end; ) {
+                Thread.sleep(50);
+                threads = searchThreads(topic.name);
+            }
+            assertFalse(threads.isEmpty(), "the search never started");
+            awaitEnd(threads);
         }
     }
 
