@@ -36,6 +36,7 @@ final class BulkWriter implements AutoCloseable {
     private final Producer<byte[], byte[]> producer;
     private final String servers;
     private final Long rate;
+    private final int maxRecordBytes;
     private final AtomicLong produced = new AtomicLong();
     private final AtomicLong failed = new AtomicLong();
     private final AtomicReference<Failure> firstFailure = new AtomicReference<>();
@@ -44,21 +45,25 @@ final class BulkWriter implements AutoCloseable {
     private volatile boolean fatal;
     private volatile boolean cancelled;
 
-    private BulkWriter(Producer<byte[], byte[]> producer, String servers, Long rate) {
+    private BulkWriter(Producer<byte[], byte[]> producer, String servers, Long rate, int maxRecordBytes) {
         this.producer = producer;
         this.servers = servers;
         this.rate = rate;
+        this.maxRecordBytes = maxRecordBytes;
     }
 
-    static BulkWriter open(Registration target, Long rate) {
+    /** @param maxRecordBytes the target topic's max.message.bytes: no batch, and no record, may be larger */
+    static BulkWriter open(Registration target, Long rate, int maxRecordBytes) {
         Properties p = ClientSettings.producer(target);
         p.put(CommonClientConfigs.CLIENT_ID_CONFIG, "orvek-bulk");
         // Many records in a row: wait a moment to fill batches instead of sending each alone.
         p.put(ProducerConfig.LINGER_MS_CONFIG, 10);
-        p.put(ProducerConfig.BATCH_SIZE_CONFIG, 256 * 1024);
+        // A batch the broker refuses as too large is split into batches of this size and sent again:
+        // were it larger than the topic allows, the same batch would be refused over and over.
+        p.put(ProducerConfig.BATCH_SIZE_CONFIG, Math.min(256 * 1024, maxRecordBytes));
         Producer<byte[], byte[]> producer = ClientCreation.create(() -> new KafkaProducer<byte[], byte[]>(p),
                 Deadline.forCluster(target.bootstrapServers()));
-        return new BulkWriter(producer, target.bootstrapServers(), rate);
+        return new BulkWriter(producer, target.bootstrapServers(), rate, maxRecordBytes);
     }
 
     /**
@@ -71,6 +76,13 @@ final class BulkWriter implements AutoCloseable {
         }
         if (stopped()) {
             return false;
+        }
+        int size = RecordSize.alone(record);
+        if (size > maxRecordBytes) {
+            // Refused here: sent, it would hold up the records batched with it until they time out.
+            fail(position, new RecordTooLargeException("the record takes " + size
+                    + " bytes in a batch, more than the topic's max.message.bytes (" + maxRecordBytes + ")"));
+            return true;
         }
         try {
             producer.send(record, (written, e) -> {
@@ -93,7 +105,7 @@ final class BulkWriter implements AutoCloseable {
     private void fail(long position, Exception e) {
         failed.incrementAndGet();
         boolean recordsOwn = e instanceof RecordTooLargeException || e instanceof InvalidRecordException;
-        String message = recordsOwn ? "The cluster refused the record: " + e.getMessage()
+        String message = recordsOwn ? "The record cannot be written: " + e.getMessage()
                 : KafkaFailures.translate(e, servers).getMessage();
         firstFailure.compareAndSet(null, new Failure(position, message));
         if (!recordsOwn) {

@@ -9,6 +9,7 @@ import app.orvek.agent.topic.TopicLookup;
 import java.util.List;
 import java.util.Set;
 import java.util.function.Predicate;
+import org.apache.kafka.clients.admin.Admin;
 import org.apache.kafka.clients.consumer.ConsumerRecord;
 import org.apache.kafka.clients.producer.ProducerRecord;
 
@@ -47,8 +48,9 @@ final class CopyService {
         ScanPlan plan = planner.plan(clusterId, topic, request.range(), query);
         Registration target = store.get(targetId);
         Deadline deadline = Deadline.forCluster(target.bootstrapServers());
-        int targetPartitions = TopicLookup.describe(admins.admin(target, deadline), request.targetTopic(), deadline)
-                .partitions().size();
+        Admin targetAdmin = admins.admin(target, deadline);
+        int targetPartitions = TopicLookup.describe(targetAdmin, request.targetTopic(), deadline).partitions().size();
+        int maxRecordBytes = TopicLookup.maxMessageBytes(targetAdmin, request.targetTopic(), deadline);
         if (options.keepPartition()) {
             plan.ranges().stream().filter(r -> r.size() > 0 && r.partition() >= targetPartitions).findFirst()
                     .ifPresent(r -> {
@@ -59,7 +61,7 @@ final class CopyService {
         BulkJobs.Slot slot = jobs.acquire("copy");
         BulkWriter writer;
         try {
-            writer = BulkWriter.open(target, options.rate());
+            writer = BulkWriter.open(target, options.rate(), maxRecordBytes);
         } catch (RuntimeException e) {
             slot.close();
             throw e;

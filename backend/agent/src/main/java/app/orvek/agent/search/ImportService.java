@@ -10,6 +10,7 @@ import java.io.IOException;
 import java.io.InputStream;
 import java.io.UncheckedIOException;
 import java.util.Set;
+import org.apache.kafka.clients.admin.Admin;
 import org.apache.kafka.clients.producer.ProducerRecord;
 
 /**
@@ -30,8 +31,11 @@ final class ImportService {
     ImportResult importLines(String clusterId, String topic, ImportOptions options, InputStream body) {
         Registration registration = store.get(clusterId);
         Deadline deadline = Deadline.forCluster(registration.bootstrapServers());
-        int partitions = TopicLookup.describe(admins.admin(registration, deadline), topic, deadline).partitions().size();
-        try (BulkJobs.Slot slot = jobs.acquire("import"); BulkWriter writer = BulkWriter.open(registration, options.rate())) {
+        Admin admin = admins.admin(registration, deadline);
+        int partitions = TopicLookup.describe(admin, topic, deadline).partitions().size();
+        int maxRecordBytes = TopicLookup.maxMessageBytes(admin, topic, deadline);
+        try (BulkJobs.Slot slot = jobs.acquire("import");
+             BulkWriter writer = BulkWriter.open(registration, options.rate(), maxRecordBytes)) {
             slot.watch(Set.of(clusterId), writer::cancel);
             boolean complete = produceLines(new NdjsonLines(body), topic, options, partitions, writer);
             writer.flush();

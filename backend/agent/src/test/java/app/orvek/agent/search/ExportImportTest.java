@@ -18,6 +18,7 @@ import java.nio.charset.StandardCharsets;
 import java.util.ArrayList;
 import java.util.Base64;
 import java.util.List;
+import java.util.Map;
 import org.apache.kafka.clients.consumer.ConsumerRecord;
 import org.apache.kafka.clients.producer.KafkaProducer;
 import org.apache.kafka.clients.producer.ProducerRecord;
@@ -151,21 +152,33 @@ class ExportImportTest {
         }
     }
 
-    /** A record too large to send is counted with its line; the lines after it are still written. */
-    @Test
-    void refusedRecordIsCountedWithItsLineAndTheImportGoesOn() throws Exception {
-        try (MessageTopic target = MessageTopic.create(agent, clusterId, "import-refused", 1)) {
+    /**
+     * A record too large for the topic, or for a request at all, is counted with its line; the lines
+     * after it are still written (batched with it, they must not wait for it until they time out).
+     */
+    @ParameterizedTest
+    @CsvSource({"300000, 400000", ", 1200000"})
+    void recordTooLargeIsCountedWithItsLineAndTheImportGoesOn(String maxMessageBytes, int valueBytes) throws Exception {
+        String name = Sandbox.uniqueTopic("import-large-record");
+        Reply created = agent.post("/api/v1/clusters/" + clusterId + "/topics", Map.of("name", name, "partitions", 1,
+                "replicationFactor", 1, "configs", maxMessageBytes == null ? Map.of() : Map.of("max.message.bytes", maxMessageBytes)));
+        assertEquals(201, created.status(), created.text());
+        try {
             String small = "{\"partition\":0,\"value\":\"" + Base64.getEncoder().encodeToString(bytes("small")) + "\"}\n";
-            String large = "{\"partition\":0,\"value\":\"" + Base64.getEncoder().encodeToString(new byte[1_200_000]) + "\"}\n";
-            Reply reply = importLines(target, "", small + large + small);
+            String large = "{\"partition\":0,\"value\":\"" + Base64.getEncoder().encodeToString(new byte[valueBytes]) + "\"}\n";
+            Reply reply = agent.send(agent.request("/api/v1/clusters/" + clusterId + "/topics/" + name + "/messages/import")
+                    .header("Content-Type", "application/x-ndjson")
+                    .POST(HttpRequest.BodyPublishers.ofString(small + large + small)));
             assertEquals(200, reply.status(), reply.text());
             assertEquals(2, reply.json().get("produced").asLong(), reply.text());
             assertEquals(1, reply.json().get("failed").asLong());
             assertEquals(2, reply.json().get("firstError").get("line").asLong());
-            assertTrue(reply.json().get("firstError").get("message").asText().startsWith("The cluster refused the record"),
+            assertTrue(reply.json().get("firstError").get("message").asText().startsWith("The record cannot be written"),
                     reply.text());
             assertTrue(reply.json().get("complete").asBoolean());
-            assertEquals(2, TopicRecords.all(target.name).size());
+            assertEquals(2, TopicRecords.all(name).size());
+        } finally {
+            agent.delete("/api/v1/clusters/" + clusterId + "/topics/" + name);
         }
     }
 
