@@ -54,7 +54,7 @@ final class SearchBench {
         double kcatGrep = PeerCommand.medianMillis(List.of("bash", "-c", "set -o pipefail; kcat -C -q -e -b " + bootstrap
                 + " -t " + BenchData.RECORDS_TOPIC + " -f '%s\\n' | grep -F -c '" + needle + "'"), PEER_RUNS);
         Stats search1 = Stats.of(searchMillis);
-        figures.add("8. Search all 1.2 M records for the last record's value", search1.latency() + " · " + outcome,
+        figures.add("10. Search all 1.2 M records for the last record's value", search1.latency() + " · " + outcome,
                 "≤ 1.0× kcat into grep (aim 0.5×)",
                 String.format("%.2f× kcat into grep (%s, cold)", search1.p50() / kcatGrep, Stats.ms(kcatGrep)));
 
@@ -76,14 +76,14 @@ final class SearchBench {
         double kcatExport = PeerCommand.medianMillis(List.of("bash", "-c", "kcat -C -q -e -J -b " + bootstrap
                 + " -t " + BenchData.RECORDS_TOPIC + " > '" + kcatFile + "'"), PEER_RUNS);
         Stats export = Stats.of(exportMillis);
-        figures.add("8. Export all 1.2 M records to a file", export.latency() + String.format(" · %,d MB", exportBytes >> 20),
+        figures.add("10. Export all 1.2 M records to a file", export.latency() + String.format(" · %,d MB", exportBytes >> 20),
                 "≤ 1.0× kcat to a file", String.format("%.2f× kcat -J into a file (%s, cold, %,d MB)", export.p50() / kcatExport,
                         Stats.ms(kcatExport), Files.size(kcatFile) >> 20));
         Files.deleteIfExists(exported);
         Files.deleteIfExists(kcatFile);
 
         double heapAfter = agent.heapAfterGcMb();
-        figures.add("8. Agent heap after the searches and exports", String.format("%.0f MB after GC", heapAfter),
+        figures.add("10. Agent heap after the searches and exports", String.format("%.0f MB after GC", heapAfter),
                 "bounded (no growth with topic size)", String.format("%.0f MB before the first search", heapBefore));
     }
 
