@@ -192,5 +192,57 @@ TEST_F(WindowTest, NoDisplayIsFatal) {
   EXPECT_FALSE(fs::exists(jar().string() + ".launched"));
 }
 
+// The host variant whose page starts a download at once (an export's file), run with its own
+// download folder.
+class DownloadWindowTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    fs::copy_file(DOWNLOAD_PAGE_EXECUTABLE, bundle() / "orvek", fs::copy_options::overwrite_existing);
+  }
+
+  std::unique_ptr<RunningHost> start_with_download_folder(const fs::path& folder) const {
+    write_file(profile() / "config/user-dirs.dirs", "XDG_DOWNLOAD_DIR=\"" + folder.string() + "\"\n");
+    auto environment = host_environment(std::getenv("DISPLAY"));
+    std::erase_if(environment, [](const std::string& entry) { return entry.starts_with("XDG_CONFIG_HOME="); });
+    environment.push_back("XDG_CONFIG_HOME=" + (profile() / "config").string());
+    return std::make_unique<RunningHost>(bundle() / "orvek", temp_.path(), environment);
+  }
+
+  static void expect_quits(RunningHost& host) {
+    ASSERT_EQ(::kill(host.pid(), SIGTERM), 0);
+    EXPECT_EQ(host.wait_for_exit(20s), std::optional<int>(0)) << host.err();
+  }
+};
+
+TEST_F(DownloadWindowTest, DownloadLandsInTheDownloadFolderBesideAFileOfTheSameName) {
+  const fs::path folder = temp_.path() / "Downloads";
+  write_file(folder / "orders.ndjson", "an older file");
+  auto host = start_with_download_folder(folder);
+  ASSERT_GT(host->pid(), 0);
+
+  const fs::path saved = folder / "orders (1).ndjson";
+  EXPECT_TRUE(eventually([&] { return host->out().find("[download] saved " + saved.string() + "\n") != std::string::npos; },
+                         30s)) << host->out() << host->err();
+  EXPECT_EQ(read_file(saved), "{\"partition\":0,\"offset\":0,\"value\":\"aGVsbG8=\"}\n");
+  EXPECT_EQ(read_file(folder / "orders.ndjson"), "an older file");
+  expect_quits(*host);
+}
+
+TEST_F(DownloadWindowTest, DownloadThatCannotBeSavedIsReportedAndTheWindowStays) {
+  // A folder that cannot be made, even by root: one of its parents is a file.
+  write_file(temp_.path() / "blocker", "a file where a folder should be");
+  const fs::path folder = temp_.path() / "blocker/Downloads";
+  auto host = start_with_download_folder(folder);
+  ASSERT_GT(host->pid(), 0);
+
+  EXPECT_TRUE(eventually([&] { return host->err().find("[download] failed: the download folder " + folder.string()) !=
+                                      std::string::npos; },
+                         30s)) << host->out() << host->err();
+  EXPECT_EQ(host->out().find("[download] saved"), std::string::npos);
+  EXPECT_TRUE(find_window("Orvek").has_value());
+  expect_quits(*host);
+}
+
 }  // namespace
 }  // namespace orvek::testing

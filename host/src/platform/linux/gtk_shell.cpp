@@ -10,6 +10,7 @@
 #include <string>
 
 #include "assets/asset_server.h"
+#include "platform/linux/gtk_downloads.h"
 #include "platform/linux/gtk_foreign_drops.h"
 #include "platform/shell.h"
 
@@ -139,6 +140,7 @@ class GtkShell final : public Shell {
     const auto& window = config_.window;
     context_ = persistent_context(config_.application_id);
     webkit_web_context_register_uri_scheme(context_, ASSET_SCHEME, &GtkShell::serve_asset, this, nullptr);
+    save_downloads(context_);
     window_ = gtk_application_window_new(application_);
     gtk_window_set_title(GTK_WINDOW(window_), std::string(window.title).c_str());
     gtk_window_set_role(GTK_WINDOW(window_), std::string(window.label).c_str());

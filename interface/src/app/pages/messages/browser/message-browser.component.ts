@@ -15,6 +15,12 @@ import { ToastService } from '../../../core/toast.service';
 import { IconComponent } from '../../../shared/icon.component';
 import { LiveTailHandle, MessageRecord } from '../message.models';
 import { MessageService } from '../message.service';
+import { SearchBarComponent } from '../search/search-bar.component';
+import { createSearchFilter, toSearchQuery } from '../search/search-filter';
+import { SearchStatusComponent } from '../search/search-status.component';
+import { ExportSelection } from '../search/search.service';
+import { SearchStore } from '../search/search.store';
+import { TransferActionsComponent } from '../search/transfer-actions.component';
 import { createBrowseFilter, toBrowseQuery } from './browse-filter';
 import { LiveBatch, withArrivals } from './live-records';
 import { MessageDetailComponent } from './message-detail.component';
@@ -32,7 +38,11 @@ import { downloadFileName, saveAsFile } from './record-download';
     MessageFilterBarComponent,
     MessageListComponent,
     MessageDetailComponent,
+    SearchBarComponent,
+    SearchStatusComponent,
+    TransferActionsComponent,
   ],
+  providers: [SearchStore],
   host: { class: 'flex h-full min-h-0 flex-col p-6' },
   templateUrl: './message-browser.component.html',
 })
@@ -54,7 +64,22 @@ export class MessageBrowserComponent {
   private liveBatch: LiveBatch | null = null;
   private browsing: Subscription | null = null;
 
+  /** Browse reads a batch or follows live; Search reads the whole range on the agent. */
+  readonly mode = signal<'BROWSE' | 'SEARCH'>('BROWSE');
+  readonly searchForm = createSearchFilter();
+  readonly search = inject(SearchStore);
+
   constructor() {
+    // The first match found becomes the selection, as the first record of a load does.
+    effect(() => {
+      const first = this.search.matches()[0];
+      if (
+        first !== undefined &&
+        untracked(() => this.selected() === null && this.mode() === 'SEARCH')
+      ) {
+        this.selected.set(first);
+      }
+    });
     effect(() => {
       this.clusterId();
       this.topicName();
@@ -152,8 +177,52 @@ export class MessageBrowserComponent {
     }
   }
 
+  setMode(mode: 'BROWSE' | 'SEARCH'): void {
+    if (mode === this.mode()) return;
+    this.stopLive();
+    this.search.stop();
+    this.mode.set(mode);
+    const shown = mode === 'SEARCH' ? this.search.matches() : this.records();
+    this.selected.set(shown[0] ?? null);
+  }
+
+  runSearch(): void {
+    this.selected.set(null);
+    this.search.start(this.clusterId(), this.topicName(), toSearchQuery(this.searchForm));
+  }
+
+  searchEmptyMessage(): string {
+    return this.search.query() === null
+      ? 'Search the whole topic, or a partition and time range, on the agent.'
+      : 'Nothing in the searched range matched. Try another mode, scope or time range.';
+  }
+
+  /** What Export and Copy work on: the search's matches in Search mode, else the browsed range. */
+  readonly transferSelection = (): ExportSelection =>
+    this.mode() === 'SEARCH'
+      ? { search: this.search.query() ?? toSearchQuery(this.searchForm) }
+      : { range: toBrowseQuery(this.form) };
+
+  readonly transferWords = (): string => {
+    const selection = this.transferSelection();
+    if ('search' in selection) return `the matches of the search for “${selection.search.q}”`;
+    const { position, partition, offset, limit } = selection.range;
+    const where = partition === null ? '' : ` of partition ${partition}`;
+    switch (position) {
+      case 'EARLIEST':
+        return `every record${where}`;
+      case 'OFFSET':
+        return `the records${where} from offset ${offset ?? 0} on`;
+      case 'TIMESTAMP':
+        return `the records${where} from the chosen time on`;
+      case 'LATEST':
+        return `the newest ${limit} records of each partition${partition === null ? '' : ' (partition ' + partition + ')'}`;
+    }
+  };
+
   private openTopic(): void {
     this.stopLive();
+    this.search.clear();
     this.records.set([]);
     this.selected.set(null);
     this.loadedOnce.set(false);

@@ -34,8 +34,8 @@ import { ListRow, toListRow } from './list-row';
       } @else if (records().length === 0) {
         <app-empty-state
           icon="messages"
-          title="No messages"
-          message="No records were read for the selected range. Try 'Earliest', a different partition, or produce some messages."
+          [title]="shownEmptyTitle()"
+          [message]="shownEmptyMessage()"
         />
       } @else {
         @for (row of rows(); track row.id) {
@@ -66,6 +66,15 @@ export class MessageListComponent {
   readonly truncated = input(false);
   readonly loading = input(false);
   readonly loadedOnce = input(false);
+  /** The empty panel's words; the browse wording when not given. */
+  readonly emptyTitle = input<string>();
+  readonly emptyMessage = input<string>();
+  protected readonly shownEmptyTitle = computed(() => this.emptyTitle() ?? 'No messages');
+  protected readonly shownEmptyMessage = computed(
+    () =>
+      this.emptyMessage() ??
+      "No records were read for the selected range. Try 'Earliest', a different partition, or produce some messages.",
+  );
   readonly select = output<MessageRecord>();
 
   // Records stay the same objects while they are listed, so each row is built once.

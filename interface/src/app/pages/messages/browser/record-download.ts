@@ -7,7 +7,12 @@ export function downloadFileName(topicName: string, record: MessageRecord): stri
 
 /** Offers the text, as the agent delivered it, as a UTF-8 file. */
 export function saveAsFile(fileName: string, text: string): void {
-  const url = URL.createObjectURL(new Blob([text], { type: 'application/octet-stream' }));
+  saveBlob(fileName, new Blob([text], { type: 'application/octet-stream' }));
+}
+
+/** Hands the data to the browser (or the window's download handling) as a file to save. */
+export function saveBlob(fileName: string, blob: Blob): void {
+  const url = URL.createObjectURL(blob);
   const link = document.createElement('a');
   link.href = url;
   link.download = fileName;

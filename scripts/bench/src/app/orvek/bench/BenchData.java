@@ -73,6 +73,13 @@ final class BenchData {
         }
     }
 
+    /** Only the large topic, for a run of the figures that read it. */
+    void ensureRecords() throws Exception {
+        try (Admin admin = admin()) {
+            ensureRecords(admin);
+        }
+    }
+
     private void ensureListTopics(Admin admin) throws Exception {
         Set<String> existing = admin.listTopics().names().get();
         List<NewTopic> missing = new ArrayList<>();

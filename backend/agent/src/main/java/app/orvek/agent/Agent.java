@@ -15,6 +15,7 @@ import app.orvek.agent.kafka.OauthUrlAllowList;
 import app.orvek.agent.message.MessageFeature;
 import app.orvek.agent.rates.RateFeature;
 import app.orvek.agent.rates.RateSampling;
+import app.orvek.agent.search.SearchFeature;
 import app.orvek.agent.store.ClusterStore;
 import app.orvek.agent.store.DataFolder;
 import app.orvek.agent.store.Database;
@@ -33,13 +34,16 @@ public final class Agent implements AutoCloseable {
     private final AdminClients admins;
     private final MessageFeature messages;
     private final RateFeature rates;
+    private final SearchFeature search;
     private final ApiServer server;
 
-    private Agent(Database database, AdminClients admins, MessageFeature messages, RateFeature rates, ApiServer server) {
+    private Agent(Database database, AdminClients admins, MessageFeature messages, RateFeature rates, SearchFeature search,
+            ApiServer server) {
         this.database = database;
         this.admins = admins;
         this.messages = messages;
         this.rates = rates;
+        this.search = search;
         this.server = server;
     }
 
@@ -62,6 +66,7 @@ public final class Agent implements AutoCloseable {
         ClusterService clusters = new ClusterService(store, admins, oauthUrls);
         MessageFeature messages = new MessageFeature(store, admins);
         RateFeature rates = new RateFeature(store, admins, sampling);
+        SearchFeature search = new SearchFeature(store, admins);
 
         // Each feature adds its endpoints here.
         List<ApiRoutes> features = List.of(
@@ -69,13 +74,14 @@ public final class Agent implements AutoCloseable {
                 new TopicController(new TopicQueries(store, admins), new TopicChanges(store, admins)),
                 new BrokerController(new BrokerQueries(store, admins), new BrokerConfigs(store, admins)),
                 messages.routes(),
+                search.routes(),
                 GroupFeature.routes(store, admins),
                 rates.routes());
 
         // Requests are held until the store is open and the registered OAuth endpoints are allowed.
         CompletableFuture<Void> ready = database.ready().thenRun(clusters::publishOauthEndpoints);
         ApiServer server = new ApiServer(settings.port(), settings.allowedOrigins(), ready, features).start();
-        Agent agent = new Agent(database, admins, messages, rates, server);
+        Agent agent = new Agent(database, admins, messages, rates, search, server);
         try {
             ready.join();
         } catch (CompletionException e) {
@@ -93,6 +99,7 @@ public final class Agent implements AutoCloseable {
     public void close() throws Exception {
         messages.endStreams();
         rates.close();
+        search.close();
         server.stop();
         messages.close();
         admins.close();

@@ -1,12 +1,16 @@
 package app.orvek.agent.http;
 
 import java.time.Duration;
+import org.eclipse.jetty.server.Handler;
 import org.eclipse.jetty.server.HttpConfiguration;
 import org.eclipse.jetty.server.HttpConnectionFactory;
 import org.eclipse.jetty.server.NetworkConnectionLimit;
+import org.eclipse.jetty.server.Request;
+import org.eclipse.jetty.server.Response;
 import org.eclipse.jetty.server.Server;
 import org.eclipse.jetty.server.ServerConnector;
 import org.eclipse.jetty.server.handler.MinimumDataRateHandler;
+import org.eclipse.jetty.util.Callback;
 import org.eclipse.jetty.util.thread.QueuedThreadPool;
 import org.eclipse.jetty.util.thread.ThreadPool;
 
@@ -45,8 +49,17 @@ final class ConnectionLimits {
         return connector;
     }
 
-    /** Applied to every request before anything reads its body; answers are not limited. */
+    /** Applied to every request but a streamed upload before anything reads its body; answers are not limited. */
     static void limitBodyRate(Server server) {
-        server.insertHandler(new MinimumDataRateHandler(MIN_BODY_BYTES_PER_SECOND, 0));
+        server.insertHandler(new MinimumDataRateHandler(MIN_BODY_BYTES_PER_SECOND, 0) {
+            @Override
+            public boolean handle(Request request, Response response, Callback callback) throws Exception {
+                if (StreamedUploads.isUpload(request.getMethod(), Request.getPathInContext(request))) {
+                    Handler next = getHandler();
+                    return next != null && next.handle(request, response, callback);
+                }
+                return super.handle(request, response, callback);
+            }
+        });
     }
 }

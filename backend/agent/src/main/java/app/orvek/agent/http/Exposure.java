@@ -79,6 +79,10 @@ public final class Exposure {
 
     private static void checkBody(Context ctx) {
         long length = ctx.req().getContentLengthLong();
+        if (StreamedUploads.isUpload(ctx.method().name(), ctx.path())) {
+            checkUpload(ctx, length);
+            return;
+        }
         if (length > MAX_BODY_BYTES) {
             throw new ContentTooLargeResponse("The body exceeds the limit of " + MAX_BODY_BYTES + " bytes");
         }
@@ -89,6 +93,15 @@ public final class Exposure {
                 || ctx.header("Transfer-Encoding") != null;
         if (carriesBody && !isJson(ctx.header("Content-Type"))) {
             throw new UnsupportedMediaTypeResponse("Request bodies must be sent as application/json");
+        }
+    }
+
+    private static void checkUpload(Context ctx, long length) {
+        if (length > StreamedUploads.MAX_BYTES) {
+            throw new ContentTooLargeResponse("The body exceeds the limit of " + StreamedUploads.MAX_BYTES + " bytes");
+        }
+        if (!StreamedUploads.isNdjson(ctx.header("Content-Type"))) {
+            throw new UnsupportedMediaTypeResponse("Imports must be sent as " + StreamedUploads.CONTENT_TYPE);
         }
     }
 

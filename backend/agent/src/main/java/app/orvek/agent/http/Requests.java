@@ -4,10 +4,13 @@ import app.orvek.agent.api.PageRequest;
 import app.orvek.agent.error.BadRequest;
 import com.fasterxml.jackson.core.JsonProcessingException;
 import com.fasterxml.jackson.databind.exc.MismatchedInputException;
+import io.javalin.http.ContentTooLargeResponse;
 import io.javalin.http.Context;
 import io.javalin.http.HttpResponseException;
 import io.javalin.http.HttpStatus;
+import java.io.FilterInputStream;
 import java.io.IOException;
+import java.io.InputStream;
 import java.util.Arrays;
 import java.util.List;
 import java.util.Locale;
@@ -51,16 +54,52 @@ public final class Requests {
         } catch (RuntimeException e) {
             throw e;
         } catch (Exception e) {
-            // The server fails a read that waited too long or came too slowly with a timeout.
-            for (Throwable cause = e; cause != null; cause = cause.getCause()) {
-                if (cause instanceof TimeoutException) {
-                    throw new HttpResponseException(HttpStatus.REQUEST_TIMEOUT.getCode(), String.format(
-                            "The request body did not arrive in time: it must come at %d bytes per second or more, with no pause of %d s",
-                            ConnectionLimits.MIN_BODY_BYTES_PER_SECOND, ConnectionLimits.IDLE_TIMEOUT.toSeconds()));
-                }
-            }
-            throw new ClientLeft(e);
+            throw readFailure(e);
         }
+    }
+
+    /** A body that broke off: too slow or silent (408), or the client left. */
+    private static RuntimeException readFailure(Exception e) {
+        // The server fails a read that waited too long or came too slowly with a timeout.
+        for (Throwable cause = e; cause != null; cause = cause.getCause()) {
+            if (cause instanceof TimeoutException) {
+                return new HttpResponseException(HttpStatus.REQUEST_TIMEOUT.getCode(), String.format(
+                        "The request body did not arrive in time: it must come at %d bytes per second or more, with no pause of %d s",
+                        ConnectionLimits.MIN_BODY_BYTES_PER_SECOND, ConnectionLimits.IDLE_TIMEOUT.toSeconds()));
+            }
+        }
+        return new ClientLeft(e);
+    }
+
+    /**
+     * The body of a streamed upload as it arrives, at most {@link StreamedUploads#MAX_BYTES} (413 beyond);
+     * a body that breaks off fails the read as {@link #body} does.
+     */
+    public static InputStream uploadBody(Context ctx) throws IOException {
+        return new FilterInputStream(ctx.req().getInputStream()) {
+            private long read;
+
+            @Override
+            public int read() throws IOException {
+                byte[] one = new byte[1];
+                return read(one, 0, 1) < 0 ? -1 : one[0] & 0xff;
+            }
+
+            @Override
+            public int read(byte[] buffer, int offset, int length) {
+                int n;
+                try {
+                    n = super.read(buffer, offset, length);
+                } catch (IOException e) {
+                    throw readFailure(e);
+                }
+                read += Math.max(0, n);
+                if (read > StreamedUploads.MAX_BYTES) {
+                    throw new ContentTooLargeResponse("The body exceeds the limit of " + StreamedUploads.MAX_BYTES + " bytes");
+                }
+                return n;
+            }
+        };
     }
 
     /** Names the member that has the wrong JSON type and what it must be, in the wire's words. */

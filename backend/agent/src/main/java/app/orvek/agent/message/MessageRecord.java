@@ -26,7 +26,7 @@ public record MessageRecord(
     public static final int KEY_CUTOFF_BYTES = 4 * 1024;
     public static final int VALUE_CUTOFF_BYTES = 64 * 1024;
 
-    static MessageRecord of(ConsumerRecord<byte[], byte[]> record) {
+    public static MessageRecord of(ConsumerRecord<byte[], byte[]> record) {
         EncodedPayload key = PayloadCodec.encode(record.key(), KEY_CUTOFF_BYTES);
         EncodedPayload value = PayloadCodec.encode(record.value(), VALUE_CUTOFF_BYTES);
         List<MessageHeader> headers = new ArrayList<>();

@@ -16,7 +16,7 @@ import org.slf4j.Logger;
 import org.slf4j.LoggerFactory;
 
 /** Creates and closes the assign-only consumers that browse and tail topics. */
-final class ReaderFactory {
+public final class ReaderFactory {
     private static final Logger LOG = LoggerFactory.getLogger(ReaderFactory.class);
     private static final AtomicInteger SEQUENCE = new AtomicInteger();
     private static final Duration CLOSE_GRACE = Duration.ofSeconds(2);
@@ -30,17 +30,24 @@ final class ReaderFactory {
      * @param fetchWait how long the broker may hold a fetch that finds no new records: a pooled browse
      *     reader's last fetch stays in flight at the log end, and the next browse waits for it first
      */
-    static Consumer<byte[], byte[]> create(Registration registration, String role, Duration fetchWait, Deadline deadline) {
+    public static Consumer<byte[], byte[]> create(Registration registration, String role, Duration fetchWait, Deadline deadline) {
+        return create(registration, role, fetchWait, deadline, new Properties());
+    }
+
+    /** As above, with settings of the caller's own (a whole-topic scan reads in larger fetches). */
+    public static Consumer<byte[], byte[]> create(Registration registration, String role, Duration fetchWait, Deadline deadline,
+                                                  Properties overrides) {
         Properties p = ClientSettings.consumer(registration);
         // Each client its own id, so that Kafka's per-client metrics do not collide.
         p.put(CommonClientConfigs.CLIENT_ID_CONFIG, "orvek-" + role + "-" + SEQUENCE.incrementAndGet());
         // One poll may carry a whole browse: up to the largest limit from each of many partitions.
         p.put(ConsumerConfig.MAX_POLL_RECORDS_CONFIG, 20_000);
         p.put(ConsumerConfig.FETCH_MAX_WAIT_MS_CONFIG, (int) fetchWait.toMillis());
+        p.putAll(overrides);
         return ClientCreation.create(() -> new KafkaConsumer<byte[], byte[]>(p), deadline);
     }
 
-    static void closeQuietly(Consumer<byte[], byte[]> consumer) {
+    public static void closeQuietly(Consumer<byte[], byte[]> consumer) {
         try {
             consumer.close(CloseOptions.timeout(CLOSE_GRACE));
         } catch (RuntimeException e) {

@@ -7,11 +7,11 @@ import org.apache.kafka.clients.admin.TopicDescription;
 import org.apache.kafka.common.TopicPartition;
 
 /** The partitions a request names: the one given, or all of the topic. */
-final class TopicPartitions {
+public final class TopicPartitions {
     private TopicPartitions() {
     }
 
-    static List<TopicPartition> chosen(TopicDescription topic, Integer partition) {
+    public static List<TopicPartition> chosen(TopicDescription topic, Integer partition) {
         if (partition == null) {
             return topic.partitions().stream().map(p -> new TopicPartition(topic.name(), p.partition())).toList();
         }

@@ -4,8 +4,13 @@ import app.orvek.agent.error.NotFound;
 import app.orvek.agent.kafka.Deadline;
 import java.util.List;
 import org.apache.kafka.clients.admin.Admin;
+import org.apache.kafka.clients.admin.Config;
+import org.apache.kafka.clients.admin.ConfigEntry;
+import org.apache.kafka.clients.admin.DescribeConfigsOptions;
 import org.apache.kafka.clients.admin.DescribeTopicsOptions;
 import org.apache.kafka.clients.admin.TopicDescription;
+import org.apache.kafka.common.config.ConfigResource;
+import org.apache.kafka.common.config.TopicConfig;
 
 /** Finds one topic by the name from a request path; a missing or impossible name is a 404. */
 public final class TopicLookup {
@@ -22,6 +27,15 @@ public final class TopicLookup {
         } catch (NotFound e) {
             throw TopicNames.notFound(name);
         }
+    }
+
+    /** The largest record batch the topic accepts (its max.message.bytes, the broker's default unless overridden). */
+    public static int maxMessageBytes(Admin admin, String name, Deadline deadline) {
+        ConfigResource topic = new ConfigResource(ConfigResource.Type.TOPIC, name);
+        Config config = deadline.await(admin.describeConfigs(List.of(topic), deadline.limit(new DescribeConfigsOptions()))
+                .values().get(topic));
+        ConfigEntry entry = config.get(TopicConfig.MAX_MESSAGE_BYTES_CONFIG);
+        return entry == null || entry.value() == null ? Integer.MAX_VALUE : Integer.parseInt(entry.value());
     }
 
     /** The topic's replication factor as its first partition has it. */

@@ -18,7 +18,7 @@ import java.util.concurrent.TimeUnit;
 import java.util.function.Predicate;
 
 /** A server-sent event stream read line by line on its own thread, with waits that time out. */
-final class EventStream implements AutoCloseable {
+public final class EventStream implements AutoCloseable {
     private static final HttpClient HTTP = HttpClient.newBuilder().version(HttpClient.Version.HTTP_1_1).build();
 
     private final HttpResponse<InputStream> response;
@@ -32,30 +32,35 @@ final class EventStream implements AutoCloseable {
         reader.start();
     }
 
-    static EventStream open(String url, Map<String, String> headers) throws Exception {
+    public static EventStream open(String url, Map<String, String> headers) throws Exception {
         return open(url, "text/event-stream", headers);
     }
 
     /** @param accept the Accept header to send; null sends none */
-    static EventStream open(String url, String accept, Map<String, String> headers) throws Exception {
+    public static EventStream open(String url, String accept, Map<String, String> headers) throws Exception {
         HttpRequest.Builder request = HttpRequest.newBuilder(URI.create(url));
         if (accept != null) {
             request.header("Accept", accept);
         }
         headers.forEach(request::header);
-        return new EventStream(HTTP.send(request.GET().build(), HttpResponse.BodyHandlers.ofInputStream()));
+        return open(request.GET().build());
     }
 
-    int status() {
+    /** Any request whose answer is read as an event stream, e.g. a POST that streams its progress. */
+    public static EventStream open(HttpRequest request) throws Exception {
+        return new EventStream(HTTP.send(request, HttpResponse.BodyHandlers.ofInputStream()));
+    }
+
+    public int status() {
         return response.statusCode();
     }
 
-    String header(String name) {
+    public String header(String name) {
         return response.headers().firstValue(name).orElse(null);
     }
 
     /** The first line matching, or an AssertionError once the time is up. */
-    String await(Predicate<String> wanted, Duration timeout) throws InterruptedException {
+    public String await(Predicate<String> wanted, Duration timeout) throws InterruptedException {
         long end = System.nanoTime() + timeout.toNanos();
         while (true) {
             String line = lines.poll(Math.max(0, end - System.nanoTime()), TimeUnit.NANOSECONDS);
@@ -69,11 +74,11 @@ final class EventStream implements AutoCloseable {
     }
 
     /** The data of the next event. */
-    String awaitData(Duration timeout) throws InterruptedException {
+    public String awaitData(Duration timeout) throws InterruptedException {
         return await(line -> line.startsWith("data:"), timeout).substring("data:".length()).trim();
     }
 
-    boolean awaitEnd(Duration timeout) throws InterruptedException {
+    public boolean awaitEnd(Duration timeout) throws InterruptedException {
         return ended.await(timeout.toMillis(), TimeUnit.MILLISECONDS);
     }
 

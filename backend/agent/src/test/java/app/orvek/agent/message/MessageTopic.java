@@ -9,10 +9,10 @@ import java.util.LinkedHashMap;
 import java.util.Map;
 
 /** A fresh topic on the sandbox broker, created and deleted through the agent's own endpoints. */
-final class MessageTopic implements AutoCloseable {
-    final TestAgent agent;
-    final String clusterId;
-    final String name;
+public final class MessageTopic implements AutoCloseable {
+    public final TestAgent agent;
+    public final String clusterId;
+    public final String name;
 
     private MessageTopic(TestAgent agent, String clusterId, String name) {
         this.agent = agent;
@@ -20,7 +20,7 @@ final class MessageTopic implements AutoCloseable {
         this.name = name;
     }
 
-    static MessageTopic create(TestAgent agent, String clusterId, String prefix, int partitions) {
+    public static MessageTopic create(TestAgent agent, String clusterId, String prefix, int partitions) {
         String name = Sandbox.uniqueTopic(prefix);
         Map<String, Object> body = new LinkedHashMap<>();
         body.put("name", name);
@@ -32,15 +32,15 @@ final class MessageTopic implements AutoCloseable {
         return new MessageTopic(agent, clusterId, name);
     }
 
-    String messages() {
+    public String messages() {
         return "/api/v1/clusters/" + clusterId + "/topics/" + name + "/messages";
     }
 
-    Reply browse(String query) {
+    public Reply browse(String query) {
         return agent.get(messages() + "?" + query);
     }
 
-    Reply produce(Object body) {
+    public Reply produce(Object body) {
         return agent.post(messages(), body);
     }
 
@@ -50,7 +50,7 @@ final class MessageTopic implements AutoCloseable {
     }
 
     /** A produce body with every member present, as the interface sends it. */
-    static Map<String, Object> record(String key, String keyEncoding, String value, String valueEncoding,
+    public static Map<String, Object> record(String key, String keyEncoding, String value, String valueEncoding,
                                       Integer partition, Object headers) {
         Map<String, Object> body = new LinkedHashMap<>();
         body.put("key", key);

@@ -1,0 +1,89 @@
+package app.orvek.agent.search;
+
+import app.orvek.agent.http.Json;
+import com.fasterxml.jackson.core.JsonProcessingException;
+import java.io.BufferedOutputStream;
+import java.io.IOException;
+import java.io.OutputStream;
+import java.io.UncheckedIOException;
+import java.time.Duration;
+import java.util.Map;
+import org.apache.kafka.clients.consumer.ConsumerRecord;
+
+/**
+ * Writes an export's lines as readers hand them over: each reader turns its records into JSON on
+ * its own thread, and the lines go out one at a time. The buffer is flushed a few times a second,
+ * and a blank line (skipped on import) keeps a long silent stretch from looking like a dead connection.
+ */
+final class ExportLines implements Scan.Sink {
+    private static final int BUFFER_BYTES = 64 * 1024;
+    private static final Duration KEEP_ALIVE = Duration.ofSeconds(2);
+
+    private final OutputStream out;
+    private long lastWrite = System.nanoTime();
+    private boolean unflushed;
+    private boolean broken;
+
+    ExportLines(OutputStream out) {
+        this.out = new BufferedOutputStream(out, BUFFER_BYTES);
+    }
+
+    @Override
+    public boolean accept(ConsumerRecord<byte[], byte[]> record) {
+        return write(ExportedRecord.of(record));
+    }
+
+    /** Flushes what waits, or writes a keep-alive after a silence; false once the client has gone. */
+    synchronized boolean tick() {
+        try {
+            if (!broken && unflushed) {
+                out.flush();
+                unflushed = false;
+            } else if (!broken && System.nanoTime() - lastWrite > KEEP_ALIVE.toNanos()) {
+                out.write('\n');
+                out.flush();
+                lastWrite = System.nanoTime();
+            }
+        } catch (IOException e) {
+            broken = true;
+        }
+        return !broken;
+    }
+
+    /** Ends the export; an error becomes a last line of its own, so a cut file never passes for a whole one. */
+    synchronized void finish(String error) {
+        if (error != null) {
+            write(Map.of("error", error));
+        }
+        try {
+            if (!broken) {
+                out.flush();
+            }
+        } catch (IOException e) {
+            broken = true;
+        }
+    }
+
+    private boolean write(Object line) {
+        byte[] json;
+        try {
+            json = Json.mapper().writeValueAsBytes(line);
+        } catch (JsonProcessingException e) {
+            throw new UncheckedIOException(e);
+        }
+        synchronized (this) {
+            if (broken) {
+                return false;
+            }
+            try {
+                out.write(json);
+                out.write('\n');
+                unflushed = true;
+                lastWrite = System.nanoTime();
+            } catch (IOException e) {
+                broken = true;
+            }
+            return !broken;
+        }
+    }
+}

@@ -1,0 +1,146 @@
+package app.orvek.agent.search;
+
+import app.orvek.agent.error.BadRequest;
+import app.orvek.agent.http.ApiRoutes;
+import app.orvek.agent.http.EventStreamResponse;
+import app.orvek.agent.http.Requests;
+import app.orvek.agent.http.StreamedUploads;
+import app.orvek.agent.topic.TopicController;
+import io.javalin.http.Context;
+import io.javalin.router.JavalinDefaultRoutingApi;
+import jakarta.servlet.http.HttpServletResponse;
+import java.io.IOException;
+import java.io.OutputStream;
+import java.util.Arrays;
+import java.util.Locale;
+
+/** HTTP in and out for searching a topic, and for exporting, importing and copying its records. */
+final class SearchController implements ApiRoutes {
+    static final String MESSAGES = TopicController.TOPIC + "/messages";
+    /** Response header of an export: the offsets in its range, an upper bound of its lines. */
+    static final String EXPORT_TOTAL = "X-Export-Total";
+
+    private final SearchService searches;
+    private final ExportService exports;
+    private final ImportService imports;
+    private final CopyService copies;
+
+    SearchController(SearchService searches, ExportService exports, ImportService imports, CopyService copies) {
+        this.searches = searches;
+        this.exports = exports;
+        this.imports = imports;
+        this.copies = copies;
+    }
+
+    @Override
+    public void register(JavalinDefaultRoutingApi routes) {
+        routes.get(MESSAGES + "/search", ctx -> stream(ctx, searches.prepare(TopicController.cluster(ctx),
+                TopicController.topic(ctx), searchQuery(ctx), range(ctx),
+                Requests.intParam(ctx, "maxMatches", SearchService.DEFAULT_MAX_MATCHES))));
+        routes.get(MESSAGES + "/export", this::export);
+        routes.post(MESSAGES + "/import", ctx -> ctx.json(imports.importLines(TopicController.cluster(ctx),
+                TopicController.topic(ctx), new ImportOptions(Requests.boolParam(ctx, "keepPartition", true),
+                        Requests.boolParam(ctx, "keepTimestamps", true), Requests.longParam(ctx, "rate")),
+                Requests.uploadBody(ctx))));
+        routes.post(MESSAGES + "/copy", ctx -> stream(ctx, copies.prepare(TopicController.cluster(ctx),
+                TopicController.topic(ctx), Requests.body(ctx, CopyRequest.class))));
+    }
+
+    /** A streamed JSON Lines download; its headers tell the file name and the offsets in range. */
+    private void export(Context ctx) throws IOException, InterruptedException {
+        PreparedExport export = exports.prepare(TopicController.cluster(ctx), TopicController.topic(ctx),
+                exportRange(ctx), ctx.queryParam("q") == null && ctx.queryParam("mode") == null ? null : searchQuery(ctx),
+                Requests.longParam(ctx, "limit"));
+        HttpServletResponse response = ctx.res();
+        OutputStream out;
+        try {
+            response.setStatus(200);
+            response.setContentType(StreamedUploads.CONTENT_TYPE);
+            response.setHeader("Content-Disposition", "attachment; filename=\"" + export.fileName() + "\"");
+            response.setHeader(EXPORT_TOTAL, Long.toString(export.total()));
+            response.setHeader("Access-Control-Expose-Headers", "Content-Disposition, " + EXPORT_TOTAL);
+            response.setHeader("Cache-Control", "no-cache");
+            out = response.getOutputStream();
+        } catch (IOException | RuntimeException e) {
+            export.abandon();
+            throw e;
+        }
+        export.writeTo(out);
+    }
+
+    /** The browse selectors (position with offset, timestamp or limit) or the search selectors (fromOffset, from, to). */
+    private static RangeSelection exportRange(Context ctx) {
+        String position = Requests.textParam(ctx, "position");
+        Long offset = null;
+        Long timestamp = null;
+        Long latest = null;
+        if (position != null) {
+            switch (position) {
+                case "EARLIEST" -> { }
+                case "OFFSET" -> offset = required(Requests.longParam(ctx, "offset"), "offset (0 or more) is required with position OFFSET");
+                case "TIMESTAMP" -> timestamp = required(Requests.longParam(ctx, "timestamp"),
+                        "timestamp (milliseconds since the epoch) is required with position TIMESTAMP");
+                case "LATEST" -> latest = required(Requests.longParam(ctx, "limit"), "limit is required with position LATEST");
+                default -> throw new BadRequest("position must be one of [LATEST, EARLIEST, OFFSET, TIMESTAMP]");
+            }
+        }
+        RangeSelection search = range(ctx);
+        return new RangeSelection(search.partition(), first(offset, search.fromOffset()), first(timestamp, search.from()),
+                search.to(), latest);
+    }
+
+    private static Long required(Long value, String message) {
+        if (value == null) {
+            throw new BadRequest(message);
+        }
+        return value;
+    }
+
+    /** A start given both ways is refused by the range itself; here the one given wins. */
+    private static Long first(Long browse, Long search) {
+        if (browse != null && search != null) {
+            throw new BadRequest("give the start once: position with offset or timestamp, or fromOffset or from");
+        }
+        return browse != null ? browse : search;
+    }
+
+    private static void stream(Context ctx, StreamJob job) throws IOException {
+        try {
+            EventStreamResponse.open(ctx, client -> job.start(new SseEventSink(client)));
+        } catch (IOException | RuntimeException e) {
+            job.abandon();
+            throw e;
+        }
+    }
+
+    static SearchQuery searchQuery(Context ctx) {
+        return new SearchQuery(ctx.queryParam("q"), enumParam(ctx, "in", SearchScope.class),
+                enumParam(ctx, "mode", SearchMode.class), Requests.textParam(ctx, "field"),
+                Requests.boolParam(ctx, "caseSensitive", false));
+    }
+
+    static RangeSelection range(Context ctx) {
+        return new RangeSelection(partition(ctx), Requests.longParam(ctx, "fromOffset"), Requests.longParam(ctx, "from"),
+                Requests.longParam(ctx, "to"), null);
+    }
+
+    static Integer partition(Context ctx) {
+        Long partition = Requests.longParam(ctx, "partition");
+        if (partition != null && partition != partition.intValue()) {
+            throw new BadRequest("partition is out of range");
+        }
+        return partition == null ? null : partition.intValue();
+    }
+
+    static <E extends Enum<E>> E enumParam(Context ctx, String name, Class<E> type) {
+        String raw = Requests.textParam(ctx, name);
+        if (raw == null) {
+            return null;
+        }
+        try {
+            return Enum.valueOf(type, raw.toUpperCase(Locale.ROOT));
+        } catch (IllegalArgumentException e) {
+            throw new BadRequest(name + " must be one of " + Arrays.toString(type.getEnumConstants()));
+        }
+    }
+}

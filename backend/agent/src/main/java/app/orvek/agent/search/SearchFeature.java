@@ -1,0 +1,31 @@
+package app.orvek.agent.search;
+
+import app.orvek.agent.http.ApiRoutes;
+import app.orvek.agent.kafka.AdminClients;
+import app.orvek.agent.store.ClusterStore;
+
+/**
+ * Searching, exporting, importing and copying a topic's records, with the jobs they run: a changed
+ * or deleted registration cancels the jobs that use the cluster.
+ */
+public final class SearchFeature implements AutoCloseable {
+    private final BulkJobs jobs = new BulkJobs();
+    private final SearchController controller;
+
+    public SearchFeature(ClusterStore store, AdminClients admins) {
+        ScanPlanner planner = new ScanPlanner(store, admins);
+        this.controller = new SearchController(new SearchService(planner, jobs), new ExportService(planner, jobs),
+                new ImportService(store, admins, jobs), new CopyService(store, admins, planner, jobs));
+        admins.onEvict(jobs::endCluster);
+    }
+
+    public ApiRoutes routes() {
+        return controller;
+    }
+
+    /** Cancels every running job; call before the server stops so that it need not wait for them. */
+    @Override
+    public void close() {
+        jobs.close();
+    }
+}

@@ -1,0 +1,46 @@
+package app.orvek.agent.search;
+
+import app.orvek.agent.error.BadRequest;
+import app.orvek.agent.message.MessageRecord;
+import java.time.Duration;
+import java.util.Set;
+
+/**
+ * Searches a topic's records on the agent: the whole range (or the one partition an exact key maps
+ * to) is read, each match is sent as it is found, and the search ends by itself after five minutes.
+ */
+final class SearchService {
+    static final Duration TIME_LIMIT = Duration.ofMinutes(5);
+    static final int DEFAULT_MAX_MATCHES = 500;
+    static final int MAX_MATCHES = 10_000;
+
+    private final ScanPlanner planner;
+    private final BulkJobs jobs;
+
+    SearchService(ScanPlanner planner, BulkJobs jobs) {
+        this.planner = planner;
+        this.jobs = jobs;
+    }
+
+    /** Checks the query and fixes the range now, so that bad input and missing topics are answered before the stream opens. */
+    StreamJob prepare(String clusterId, String topic, SearchQuery query, RangeSelection range, int maxMatches) {
+        if (maxMatches < 1 || maxMatches > MAX_MATCHES) {
+            throw new BadRequest("maxMatches must be from 1 to " + MAX_MATCHES);
+        }
+        if (range.lastPerPartition() != null) {
+            throw new BadRequest("a search starts at fromOffset or at the time from, not at the latest records");
+        }
+        RecordMatcher matcher = RecordMatcher.of(query);
+        ScanPlan plan = planner.plan(clusterId, topic, range, query);
+        BulkJobs.Slot slot = jobs.acquire("search");
+        return new StreamedScan(
+                sink -> new Scan(plan, matcher, maxMatches, record -> sink.send("match", MessageRecord.of(record)), slot.name),
+                Set.of(clusterId), TIME_LIMIT, SearchService::done, slot, topic);
+    }
+
+    private static ScanDone done(Scan scan) {
+        ScanProgress figures = scan.progress();
+        return new ScanDone(scan.reason(), figures.scanned(), figures.total(), figures.matched(), figures.elapsedMs(),
+                scan.error(), null, null);
+    }
+}

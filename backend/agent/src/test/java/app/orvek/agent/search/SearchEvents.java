@@ -1,0 +1,71 @@
+package app.orvek.agent.search;
+
+import app.orvek.agent.TestAgent;
+import app.orvek.agent.http.Json;
+import app.orvek.agent.message.EventStream;
+import com.fasterxml.jackson.databind.JsonNode;
+import java.net.URI;
+import java.net.http.HttpRequest;
+import java.time.Duration;
+import java.util.ArrayList;
+import java.util.List;
+import java.util.Map;
+
+/** The named events of a search or copy stream, read until its {@code done} event. */
+final class SearchEvents implements AutoCloseable {
+    static final Duration WAIT = Duration.ofSeconds(60);
+
+    record Event(String name, JsonNode data) {
+    }
+
+    final EventStream stream;
+    final List<JsonNode> matches = new ArrayList<>();
+    final List<JsonNode> progress = new ArrayList<>();
+
+    private SearchEvents(EventStream stream) {
+        this.stream = stream;
+    }
+
+    static SearchEvents open(TestAgent agent, String path) throws Exception {
+        return new SearchEvents(EventStream.open(agent.base() + path, Map.of()));
+    }
+
+    /** A POST with a JSON body whose answer is an event stream. */
+    static SearchEvents post(TestAgent agent, String path, Object body) throws Exception {
+        return new SearchEvents(EventStream.open(HttpRequest.newBuilder(URI.create(agent.base() + path))
+                .header("Content-Type", "application/json").POST(TestAgent.json(body)).build()));
+    }
+
+    /** The next named event; comments and blank lines are skipped. */
+    Event next() throws Exception {
+        String name = "message";
+        while (true) {
+            String line = stream.await(l -> true, WAIT);
+            if (line.startsWith("event:")) {
+                name = line.substring("event:".length()).trim();
+            } else if (line.startsWith("data:")) {
+                return new Event(name, Json.mapper().readTree(line.substring("data:".length()).trim()));
+            }
+        }
+    }
+
+    /** Reads to the end, keeping matches and progress; answers the done event's data. */
+    JsonNode done() throws Exception {
+        while (true) {
+            Event event = next();
+            switch (event.name()) {
+                case "match" -> matches.add(event.data());
+                case "progress" -> progress.add(event.data());
+                case "done" -> {
+                    return event.data();
+                }
+                default -> throw new AssertionError("unexpected event " + event);
+            }
+        }
+    }
+
+    @Override
+    public void close() throws Exception {
+        stream.close();
+    }
+}
