@@ -65,6 +65,8 @@ describe('rates and trends', () => {
     // The list samples the topics of its page; coming back, the chart is there at once.
     await page.getByRole('link', { name: 'Topics' }).first().click();
     await page.getByRole('heading', { name: 'Topics' }).waitFor();
+    // Other topics on the shared broker may push this one off the first page.
+    await page.getByPlaceholder('Search topics…').fill(topic);
     const row = page.locator('tr', { hasText: topic });
     await row.getByText(/≈ \d+ msg\/s/).waitFor(WAIT);
     await shotBothThemes(page, 'rates-topic-list');
@@ -76,6 +78,7 @@ describe('rates and trends', () => {
       .getByRole('link', { name: 'Consumer groups' })
       .click();
     await page.getByRole('heading', { name: 'Consumer groups' }).waitFor();
+    await page.getByPlaceholder('Search groups…').fill(group);
     const groupRow = page.locator('tr', { hasText: group });
     await groupRow.locator('[data-trend="spark"] canvas').waitFor(WAIT);
     await groupRow.getByLabel('lag growing').waitFor(WAIT);
