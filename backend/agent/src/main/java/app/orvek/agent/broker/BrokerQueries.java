@@ -5,6 +5,7 @@ import app.orvek.agent.api.PageResult;
 import app.orvek.agent.broker.BrokerSummary.LogDir;
 import app.orvek.agent.kafka.AdminClients;
 import app.orvek.agent.kafka.Deadline;
+import app.orvek.agent.kafka.RecentValues;
 import app.orvek.agent.store.ClusterStore;
 import app.orvek.agent.store.Registration;
 import app.orvek.agent.topic.TopicQueries;
