@@ -1,6 +1,7 @@
 package app.orvek.agent.group;
 
 import app.orvek.agent.kafka.AdminClients;
+import app.orvek.agent.kafka.ClusterSession;
 import app.orvek.agent.kafka.RecentValues;
 import java.time.Duration;
 import java.util.List;
@@ -22,13 +23,13 @@ final class GroupListings {
     }
 
     /** Lists the groups now, and keeps the answer for {@link #recent}. */
-    List<GroupListing> fresh(GroupSession s) {
+    List<GroupListing> fresh(ClusterSession s) {
         forget(s.registration().id());
         return recent(s);
     }
 
     /** The list kept from a listing of the last few seconds, or a fresh one. */
-    List<GroupListing> recent(GroupSession s) {
+    List<GroupListing> recent(ClusterSession s) {
         return recent.get(s.registration().id(), () -> List.copyOf(s.deadline().await(
                 s.admin().listGroups(s.deadline().limit(ListGroupsOptions.forConsumerGroups())).all())));
     }
