@@ -5,11 +5,11 @@ import app.orvek.agent.api.ConfigUpdate;
 import app.orvek.agent.error.ClusterUnreachable;
 import app.orvek.agent.error.NotFound;
 import app.orvek.agent.kafka.AdminClients;
+import app.orvek.agent.kafka.ClusterSession;
 import app.orvek.agent.kafka.ConfigEntries;
 import app.orvek.agent.kafka.Deadline;
 import app.orvek.agent.kafka.Settling;
 import app.orvek.agent.store.ClusterStore;
-import app.orvek.agent.store.Registration;
 import java.util.List;
 import java.util.Map;
 import org.apache.kafka.clients.admin.Admin;
@@ -61,16 +61,14 @@ public final class BrokerConfigs {
     /** Only the broker itself can describe its configuration, so it must be one the cluster knows and serving. */
     private Target target(String clusterId, String brokerId) {
         int id = parseId(brokerId);
-        Registration registration = store.get(clusterId);
-        Deadline deadline = Deadline.forCluster(registration.bootstrapServers());
-        Admin admin = admins.admin(registration, deadline);
-        Node node = deadline.await(admin.describeCluster(
-                        deadline.limit(new DescribeClusterOptions().includeFencedBrokers(true))).nodes())
+        ClusterSession s = ClusterSession.open(store, admins, clusterId);
+        Node node = s.deadline().await(s.admin().describeCluster(
+                        s.deadline().limit(new DescribeClusterOptions().includeFencedBrokers(true))).nodes())
                 .stream().filter(n -> n.id() == id).findFirst().orElseThrow(() -> notFound(brokerId));
         if (node.isFenced()) {
             throw new ClusterUnreachable("Broker " + id + " is offline; its configuration can be read only while it runs");
         }
-        return new Target(admin, deadline, new ConfigResource(ConfigResource.Type.BROKER, Integer.toString(id)));
+        return new Target(s.admin(), s.deadline(), new ConfigResource(ConfigResource.Type.BROKER, Integer.toString(id)));
     }
 
     private static Config describe(Target t) {

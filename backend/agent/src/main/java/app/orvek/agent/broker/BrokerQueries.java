@@ -4,9 +4,9 @@ import app.orvek.agent.api.PageRequest;
 import app.orvek.agent.api.PageResult;
 import app.orvek.agent.broker.BrokerSummary.LogDir;
 import app.orvek.agent.kafka.AdminClients;
-import app.orvek.agent.kafka.Deadline;
+import app.orvek.agent.kafka.ClusterSession;
+import app.orvek.agent.kafka.RecentValues;
 import app.orvek.agent.store.ClusterStore;
-import app.orvek.agent.store.Registration;
 import app.orvek.agent.topic.TopicQueries;
 import java.time.Duration;
 import java.util.Comparator;
@@ -15,7 +15,6 @@ import java.util.Map;
 import java.util.concurrent.CompletableFuture;
 import java.util.concurrent.ExecutorService;
 import java.util.concurrent.Executors;
-import org.apache.kafka.clients.admin.Admin;
 import org.apache.kafka.clients.admin.QuorumInfo;
 import org.apache.kafka.common.Node;
 
@@ -53,7 +52,7 @@ public final class BrokerQueries {
 
     /** Every broker the cluster knows of, by id, with its share of the partitions and its disks. */
     public List<BrokerSummary> brokers(String clusterId) {
-        Session s = session(clusterId);
+        ClusterSession s = session(clusterId);
         // The disks are read beside the scan, not after it: on many topics each takes a while.
         CompletableFuture<Map<Integer, List<LogDir>>> reading =
                 CompletableFuture.supplyAsync(() -> disks(clusterId, s), diskReaders);
@@ -65,12 +64,12 @@ public final class BrokerQueries {
                 .toList();
     }
 
-    private Map<Integer, List<LogDir>> disks(String clusterId, Session s) {
+    private Map<Integer, List<LogDir>> disks(String clusterId, ClusterSession s) {
         return logDirs.get(clusterId, () -> LogDirs.read(s.admin(), s.deadline()));
     }
 
     /** The disks as read, or read again when a broker is back since then rather than show it without. */
-    private Map<Integer, List<LogDir>> current(String clusterId, Session s, ClusterScan scan,
+    private Map<Integer, List<LogDir>> current(String clusterId, ClusterSession s, ClusterScan scan,
                                                Map<Integer, List<LogDir>> read) {
         if (read.keySet().containsAll(scan.onlineBrokerIds())) {
             return read;
@@ -100,17 +99,11 @@ public final class BrokerQueries {
         return PageResult.of(matching, page);
     }
 
-    /** The cluster's client and a fresh deadline for one request's work. */
-    private record Session(Admin admin, Deadline deadline) {
+    private ClusterSession session(String clusterId) {
+        return ClusterSession.open(store, admins, clusterId);
     }
 
-    private Session session(String clusterId) {
-        Registration registration = store.get(clusterId);
-        Deadline deadline = Deadline.forCluster(registration.bootstrapServers());
-        return new Session(admins.admin(registration, deadline), deadline);
-    }
-
-    private ClusterScan scan(String clusterId, Session s) {
+    private ClusterScan scan(String clusterId, ClusterSession s) {
         return scans.get(clusterId, () -> ClusterScanner.scan(s.admin(), s.deadline()));
     }
 

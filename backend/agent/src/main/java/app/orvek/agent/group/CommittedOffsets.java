@@ -1,6 +1,7 @@
 package app.orvek.agent.group;
 
 import app.orvek.agent.error.NotFound;
+import app.orvek.agent.kafka.ClusterSession;
 import java.util.ArrayDeque;
 import java.util.Collection;
 import java.util.Deque;
@@ -30,7 +31,7 @@ final class CommittedOffsets {
     }
 
     /** Every committed offset of one group; empty for a group that has none or does not exist. */
-    static Map<TopicPartition, OffsetAndMetadata> of(GroupSession s, String groupId) {
+    static Map<TopicPartition, OffsetAndMetadata> of(ClusterSession s, String groupId) {
         return of(s, List.of(groupId), null).getOrDefault(groupId, Map.of());
     }
 
@@ -39,7 +40,7 @@ final class CommittedOffsets {
      * offset there, and groups deleted meanwhile, are left out.
      */
     static Map<String, Map<TopicPartition, OffsetAndMetadata>> of(
-            GroupSession s, List<String> groupIds, Collection<TopicPartition> partitions) {
+            ClusterSession s, List<String> groupIds, Collection<TopicPartition> partitions) {
         Map<String, Map<TopicPartition, OffsetAndMetadata>> committed = new HashMap<>();
         Deque<Batch> inFlight = new ArrayDeque<>();
         for (int from = 0; from < groupIds.size(); from += GROUPS_PER_CALL) {
@@ -58,7 +59,7 @@ final class CommittedOffsets {
         return committed;
     }
 
-    private static void collect(GroupSession s, Batch batch, Map<String, Map<TopicPartition, OffsetAndMetadata>> into) {
+    private static void collect(ClusterSession s, Batch batch, Map<String, Map<TopicPartition, OffsetAndMetadata>> into) {
         for (String groupId : batch.groupIds()) {
             Map<TopicPartition, OffsetAndMetadata> offsets;
             try {

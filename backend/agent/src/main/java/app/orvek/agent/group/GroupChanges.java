@@ -3,6 +3,7 @@ package app.orvek.agent.group;
 import app.orvek.agent.error.Conflict;
 import app.orvek.agent.error.NotFound;
 import app.orvek.agent.kafka.AdminClients;
+import app.orvek.agent.kafka.ClusterSession;
 import app.orvek.agent.store.ClusterStore;
 import java.util.List;
 import java.util.Map;
@@ -27,7 +28,7 @@ public final class GroupChanges {
 
     /** Kafka deletes only groups without members: a group in use is a 409. */
     public void delete(String clusterId, String groupId) {
-        GroupSession s = GroupSession.open(store, admins, clusterId);
+        ClusterSession s = ClusterSession.open(store, admins, clusterId);
         try {
             s.deadline().await(s.admin().deleteConsumerGroups(List.of(groupId),
                     s.deadline().limit(new DeleteConsumerGroupsOptions())).deletedGroups().get(groupId));
@@ -41,7 +42,7 @@ public final class GroupChanges {
 
     /** Kafka refuses while a member is subscribed to the topic: that is a 409. */
     public void deleteOffsets(String clusterId, String groupId, String topic) {
-        GroupSession s = GroupSession.open(store, admins, clusterId);
+        ClusterSession s = ClusterSession.open(store, admins, clusterId);
         Map<TopicPartition, OffsetAndMetadata> committed = CommittedOffsets.of(s, groupId);
         Set<TopicPartition> onTopic = committed.keySet().stream()
                 .filter(p -> p.topic().equals(topic))

@@ -1,11 +1,10 @@
 package app.orvek.agent.group;
 
 import app.orvek.agent.kafka.AdminClients;
-import app.orvek.agent.store.Registration;
+import app.orvek.agent.kafka.ClusterSession;
+import app.orvek.agent.kafka.RecentValues;
 import java.time.Duration;
 import java.util.List;
-import java.util.concurrent.ConcurrentHashMap;
-import java.util.concurrent.ConcurrentMap;
 import org.apache.kafka.clients.admin.GroupListing;
 import org.apache.kafka.clients.admin.ListGroupsOptions;
 
@@ -17,33 +16,25 @@ import org.apache.kafka.clients.admin.ListGroupsOptions;
 final class GroupListings {
     static final Duration KEPT_FOR = Duration.ofSeconds(3);
 
-    private record Listed(Registration registration, long listedAt, List<GroupListing> groups) {
-    }
-
-    private final ConcurrentMap<String, Listed> recent = new ConcurrentHashMap<>();
+    private final RecentValues<List<GroupListing>> recent = new RecentValues<>(KEPT_FOR);
 
     GroupListings(AdminClients admins) {
-        admins.onEvict(recent::remove);
+        admins.onEvict(recent::evict);
     }
 
     /** Lists the groups now, and keeps the answer for {@link #recent}. */
-    List<GroupListing> fresh(GroupSession s) {
-        List<GroupListing> groups = List.copyOf(s.deadline().await(
-                s.admin().listGroups(s.deadline().limit(ListGroupsOptions.forConsumerGroups())).all()));
-        recent.put(s.registration().id(), new Listed(s.registration(), System.nanoTime(), groups));
-        return groups;
+    List<GroupListing> fresh(ClusterSession s) {
+        forget(s.registration().id());
+        return recent(s);
     }
 
     /** The list kept from a listing of the last few seconds, or a fresh one. */
-    List<GroupListing> recent(GroupSession s) {
-        Listed listed = recent.get(s.registration().id());
-        if (listed != null && listed.registration().equals(s.registration()) && System.nanoTime() - listed.listedAt() < KEPT_FOR.toNanos()) {
-            return listed.groups();
-        }
-        return fresh(s);
+    List<GroupListing> recent(ClusterSession s) {
+        return recent.get(s.registration().id(), () -> List.copyOf(s.deadline().await(
+                s.admin().listGroups(s.deadline().limit(ListGroupsOptions.forConsumerGroups())).all())));
     }
 
     void forget(String clusterId) {
-        recent.remove(clusterId);
+        recent.evict(clusterId);
     }
 }

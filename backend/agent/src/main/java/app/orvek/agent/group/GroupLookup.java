@@ -1,6 +1,7 @@
 package app.orvek.agent.group;
 
 import app.orvek.agent.error.NotFound;
+import app.orvek.agent.kafka.ClusterSession;
 import java.util.Collection;
 import java.util.HashMap;
 import java.util.List;
@@ -16,16 +17,16 @@ final class GroupLookup {
     }
 
     /** Starts describing the groups, so that other calls can run meanwhile. */
-    static DescribeConsumerGroupsResult start(GroupSession s, Collection<String> groupIds) {
+    static DescribeConsumerGroupsResult start(ClusterSession s, Collection<String> groupIds) {
         return s.admin().describeConsumerGroups(groupIds, s.deadline().limit(new DescribeConsumerGroupsOptions()));
     }
 
-    static ConsumerGroupDescription describe(GroupSession s, String groupId) {
+    static ConsumerGroupDescription describe(ClusterSession s, String groupId) {
         return one(s, start(s, List.of(groupId)), groupId);
     }
 
     /** The one group of a started description, or a 404. */
-    static ConsumerGroupDescription one(GroupSession s, DescribeConsumerGroupsResult started, String groupId) {
+    static ConsumerGroupDescription one(ClusterSession s, DescribeConsumerGroupsResult started, String groupId) {
         ConsumerGroupDescription group;
         try {
             group = s.deadline().await(started.describedGroups().get(groupId));
@@ -39,7 +40,7 @@ final class GroupLookup {
     }
 
     /** The groups of a started description that still exist; those deleted meanwhile are left out. */
-    static Map<String, ConsumerGroupDescription> existing(GroupSession s, DescribeConsumerGroupsResult started,
+    static Map<String, ConsumerGroupDescription> existing(ClusterSession s, DescribeConsumerGroupsResult started,
                                                           Collection<String> groupIds) {
         Map<String, ConsumerGroupDescription> groups = new HashMap<>();
         for (String groupId : groupIds) {

@@ -8,6 +8,7 @@ import app.orvek.agent.group.GroupDetail.Member;
 import app.orvek.agent.group.GroupDetail.Owner;
 import app.orvek.agent.group.GroupDetail.PartitionOffset;
 import app.orvek.agent.kafka.AdminClients;
+import app.orvek.agent.kafka.ClusterSession;
 import app.orvek.agent.store.ClusterStore;
 import java.util.ArrayList;
 import java.util.Arrays;
@@ -52,7 +53,7 @@ public final class GroupQueries {
     public PageResult<GroupSummary> list(String clusterId, String search, String states, PageRequest page) {
         Set<GroupState> wanted = states(states);
         String needle = search == null ? "" : search.toLowerCase(Locale.ROOT);
-        GroupSession s = GroupSession.open(store, admins, clusterId);
+        ClusterSession s = ClusterSession.open(store, admins, clusterId);
         List<String> matching = listings.fresh(s).stream()
                 .filter(g -> needle.isEmpty() || g.groupId().toLowerCase(Locale.ROOT).contains(needle))
                 .filter(g -> wanted.isEmpty() || wanted.contains(g.groupState().orElse(GroupState.UNKNOWN)))
@@ -78,7 +79,7 @@ public final class GroupQueries {
     }
 
     public GroupDetail detail(String clusterId, String groupId) {
-        GroupSession s = GroupSession.open(store, admins, clusterId);
+        ClusterSession s = ClusterSession.open(store, admins, clusterId);
         DescribeConsumerGroupsResult describing = GroupLookup.start(s, List.of(groupId));
         Map<TopicPartition, OffsetAndMetadata> committed = CommittedOffsets.of(s, groupId);
         ConsumerGroupDescription group = GroupLookup.one(s, describing, groupId);

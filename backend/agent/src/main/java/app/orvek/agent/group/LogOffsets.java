@@ -1,6 +1,7 @@
 package app.orvek.agent.group;
 
 import app.orvek.agent.error.NotFound;
+import app.orvek.agent.kafka.ClusterSession;
 import java.util.Collection;
 import java.util.HashMap;
 import java.util.HashSet;
@@ -27,11 +28,11 @@ final class LogOffsets {
 
     /** A look-up under way; {@link #await} answers the offset of each partition asked for. */
     static final class Lookup {
-        private final GroupSession session;
+        private final ClusterSession session;
         private final Collection<TopicPartition> partitions;
         private final ListOffsetsResult result;
 
-        private Lookup(GroupSession session, Collection<TopicPartition> partitions, ListOffsetsResult result) {
+        private Lookup(ClusterSession session, Collection<TopicPartition> partitions, ListOffsetsResult result) {
             this.session = session;
             this.partitions = partitions;
             this.result = result;
@@ -47,7 +48,7 @@ final class LogOffsets {
     }
 
     /** Starts reading the offsets of partitions known to exist; several look-ups can run at once. */
-    static Lookup start(GroupSession s, Collection<TopicPartition> existing, OffsetSpec spec) {
+    static Lookup start(ClusterSession s, Collection<TopicPartition> existing, OffsetSpec spec) {
         if (existing.isEmpty()) {
             return new Lookup(s, existing, null);
         }
@@ -56,12 +57,12 @@ final class LogOffsets {
     }
 
     /** The log end of each partition that exists; the others are left out. */
-    static Map<TopicPartition, Long> ends(GroupSession s, Collection<TopicPartition> partitions) {
+    static Map<TopicPartition, Long> ends(ClusterSession s, Collection<TopicPartition> partitions) {
         return start(s, existing(s, partitions), OffsetSpec.latest()).await();
     }
 
     /** The partitions among these whose topic exists and has them. */
-    static Set<TopicPartition> existing(GroupSession s, Collection<TopicPartition> partitions) {
+    static Set<TopicPartition> existing(ClusterSession s, Collection<TopicPartition> partitions) {
         Set<String> topics = partitions.stream().map(TopicPartition::topic).collect(Collectors.toSet());
         if (topics.isEmpty()) {
             return Set.of();

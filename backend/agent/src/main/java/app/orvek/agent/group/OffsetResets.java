@@ -4,6 +4,7 @@ import app.orvek.agent.error.BadRequest;
 import app.orvek.agent.error.Conflict;
 import app.orvek.agent.group.ResetPlan.Move;
 import app.orvek.agent.kafka.AdminClients;
+import app.orvek.agent.kafka.ClusterSession;
 import app.orvek.agent.store.ClusterStore;
 import app.orvek.agent.topic.TopicLookup;
 import java.util.ArrayList;
@@ -36,7 +37,7 @@ public final class OffsetResets {
     public ResetPlan reset(String clusterId, String groupId, ResetRequest request) {
         validate(request);
         boolean dryRun = request.dryRun() == null || request.dryRun();
-        GroupSession s = GroupSession.open(store, admins, clusterId);
+        ClusterSession s = ClusterSession.open(store, admins, clusterId);
         ConsumerGroupDescription group = GroupLookup.describe(s, groupId);
         if (!group.members().isEmpty()) {
             throw active(groupId, group.members().size());
@@ -83,7 +84,7 @@ public final class OffsetResets {
      * The partitions to move, in topic and partition order: those the group committed on when no
      * topics are named, every partition of each named topic otherwise; narrowed to the named partitions.
      */
-    private static Set<TopicPartition> targets(GroupSession s, String groupId, ResetRequest request,
+    private static Set<TopicPartition> targets(ClusterSession s, String groupId, ResetRequest request,
                                                Map<TopicPartition, OffsetAndMetadata> committed) {
         Set<Integer> wanted = request.partitions() == null ? null : new HashSet<>(request.partitions());
         Set<TopicPartition> targets = new TreeSet<>(GroupQueries.BY_PARTITION);

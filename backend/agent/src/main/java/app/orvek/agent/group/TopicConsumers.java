@@ -3,6 +3,7 @@ package app.orvek.agent.group;
 import app.orvek.agent.api.PageRequest;
 import app.orvek.agent.api.PageResult;
 import app.orvek.agent.kafka.AdminClients;
+import app.orvek.agent.kafka.ClusterSession;
 import app.orvek.agent.store.ClusterStore;
 import app.orvek.agent.topic.TopicLookup;
 import java.util.ArrayList;
@@ -31,7 +32,7 @@ public final class TopicConsumers {
     }
 
     public PageResult<TopicConsumer> list(String clusterId, String topic, PageRequest page) {
-        GroupSession s = GroupSession.open(store, admins, clusterId);
+        ClusterSession s = ClusterSession.open(store, admins, clusterId);
         List<TopicPartition> partitions = TopicLookup.describe(s.admin(), topic, s.deadline()).partitions().stream()
                 .map(p -> new TopicPartition(topic, p.partition()))
                 .toList();

@@ -1,4 +1,4 @@
-package app.orvek.agent.broker;
+package app.orvek.agent.kafka;
 
 import app.orvek.agent.error.AgentException;
 import java.time.Duration;
@@ -9,21 +9,21 @@ import java.util.concurrent.ConcurrentHashMap;
 import java.util.function.Supplier;
 
 /**
- * One value per cluster, reused for a few seconds. Requests that arrive while it is being read
- * wait for that one read instead of starting their own; a failed read is not kept.
+ * One value per cluster read from Kafka, reused for a few seconds. Requests that arrive while it
+ * is being read wait for that one read instead of starting their own; a failed read is not kept.
  */
-final class RecentValues<T> {
+public final class RecentValues<T> {
     private record Entry<T>(CompletableFuture<T> value, long startedNanos) {
     }
 
     private final Duration freshFor;
     private final Map<String, Entry<T>> entries = new ConcurrentHashMap<>();
 
-    RecentValues(Duration freshFor) {
+    public RecentValues(Duration freshFor) {
         this.freshFor = freshFor;
     }
 
-    T get(String clusterId, Supplier<T> read) {
+    public T get(String clusterId, Supplier<T> read) {
         CompletableFuture<T> mine = new CompletableFuture<>();
         Entry<T> entry = entries.compute(clusterId,
                 (id, current) -> current != null && usable(current) ? current : new Entry<>(mine, System.nanoTime()));
@@ -43,7 +43,7 @@ final class RecentValues<T> {
     }
 
     /** Forgets the cluster's value, e.g. after its registration changed. */
-    void evict(String clusterId) {
+    public void evict(String clusterId) {
         entries.remove(clusterId);
     }
 
@@ -55,7 +55,7 @@ final class RecentValues<T> {
     }
 
     /** Waits for a read that runs under its own request deadline, so the wait is bounded too; its failure passes as is. */
-    static <T> T join(CompletableFuture<T> value) {
+    public static <T> T join(CompletableFuture<T> value) {
         try {
             return value.join();
         } catch (CompletionException e) {

@@ -6,11 +6,10 @@ import app.orvek.agent.error.BadRequest;
 import app.orvek.agent.error.ClusterUnreachable;
 import app.orvek.agent.error.NotFound;
 import app.orvek.agent.kafka.AdminClients;
+import app.orvek.agent.kafka.ClusterSession;
 import app.orvek.agent.kafka.ConfigEntries;
-import app.orvek.agent.kafka.Deadline;
 import app.orvek.agent.kafka.Settling;
 import app.orvek.agent.store.ClusterStore;
-import app.orvek.agent.store.Registration;
 import app.orvek.agent.topic.TopicRequests.CreateTopicRequest;
 import app.orvek.agent.topic.TopicRequests.TopicConfigResult;
 import java.util.LinkedHashMap;
@@ -18,7 +17,6 @@ import java.util.List;
 import java.util.Map;
 import java.util.Set;
 import java.util.function.Supplier;
-import org.apache.kafka.clients.admin.Admin;
 import org.apache.kafka.clients.admin.AlterConfigsOptions;
 import org.apache.kafka.clients.admin.Config;
 import org.apache.kafka.clients.admin.ConfigEntry;
@@ -47,14 +45,8 @@ public final class TopicChanges {
         this.admins = admins;
     }
 
-    /** The cluster's client and a fresh deadline for one request's work. */
-    private record Session(Admin admin, Deadline deadline) {
-    }
-
-    private Session session(String clusterId) {
-        Registration registration = store.get(clusterId);
-        Deadline deadline = Deadline.forCluster(registration.bootstrapServers());
-        return new Session(admins.admin(registration, deadline), deadline);
+    private ClusterSession session(String clusterId) {
+        return ClusterSession.open(store, admins, clusterId);
     }
 
     public TopicSummary create(String clusterId, CreateTopicRequest request) {
@@ -62,13 +54,13 @@ public final class TopicChanges {
         int partitions = between(request.partitions(), "partitions", MAX_PARTITIONS);
         int replication = between(request.replicationFactor(), "replicationFactor", MAX_REPLICATION_FACTOR);
         Map<String, String> configs = ConfigUpdate.values(request.configs(), "configs");
-        Session s = session(clusterId);
+        ClusterSession s = session(clusterId);
         createTopic(s, new NewTopic(name, partitions, (short) replication).configs(configs));
         return new TopicSummary(name, false, partitions, replication);
     }
 
     public void delete(String clusterId, String name) {
-        Session s = session(clusterId);
+        ClusterSession s = session(clusterId);
         deleteTopic(s, name);
     }
 
@@ -78,7 +70,7 @@ public final class TopicChanges {
         if (!TopicNames.isLegal(name)) {
             throw TopicNames.notFound(name);
         }
-        Session s = session(clusterId);
+        ClusterSession s = session(clusterId);
         if (update.isEmpty()) {
             TopicLookup.describe(s.admin(), name, s.deadline());
         } else {
@@ -96,7 +88,7 @@ public final class TopicChanges {
     /** Raises the partition count to the given total; never lowers it. */
     public TopicSummary addPartitions(String clusterId, String name, Integer totalCount) {
         int total = between(totalCount, "totalCount", MAX_PARTITIONS);
-        Session s = session(clusterId);
+        ClusterSession s = session(clusterId);
         TopicDescription topic = TopicLookup.describe(s.admin(), name, s.deadline());
         int current = topic.partitions().size();
         if (total <= current) {
@@ -111,7 +103,7 @@ public final class TopicChanges {
     /** A new topic with the same partitions, replication factor and overrides; no messages are copied. */
     public TopicSummary cloneTopic(String clusterId, String name, String newName) {
         TopicNames.requireLegal(newName, "newName");
-        Session s = session(clusterId);
+        ClusterSession s = session(clusterId);
         return copy(s, name, newName);
     }
 
@@ -121,7 +113,7 @@ public final class TopicChanges {
         if (newName.equals(name)) {
             throw new BadRequest("newName must differ from the current name");
         }
-        Session s = session(clusterId);
+        ClusterSession s = session(clusterId);
         TopicSummary renamed = copy(s, name, newName);
         try {
             deleteTopic(s, name);
@@ -132,7 +124,7 @@ public final class TopicChanges {
         return renamed;
     }
 
-    private TopicSummary copy(Session s, String name, String newName) {
+    private TopicSummary copy(ClusterSession s, String name, String newName) {
         TopicDescription source = TopicLookup.describe(s.admin(), name, s.deadline());
         Config config = describeConfig(s, new ConfigResource(ConfigResource.Type.TOPIC, name));
         Map<String, String> overrides = new LinkedHashMap<>();
@@ -147,23 +139,23 @@ public final class TopicChanges {
         return new TopicSummary(newName, false, partitions, replication);
     }
 
-    private static void createTopic(Session s, NewTopic topic) {
+    private static void createTopic(ClusterSession s, NewTopic topic) {
         s.deadline().await(s.admin().createTopics(List.of(topic), s.deadline().limit(new CreateTopicsOptions())).all());
         Settling.await(s.deadline(), () -> listed(s, topic.name()));
     }
 
-    private static Config describeConfig(Session s, ConfigResource topic) {
+    private static Config describeConfig(ClusterSession s, ConfigResource topic) {
         return onTopic(topic.name(), () -> s.deadline().await(s.admin()
                 .describeConfigs(List.of(topic), s.deadline().limit(new DescribeConfigsOptions())).values().get(topic)));
     }
 
-    private static boolean listed(Session s, String name) {
+    private static boolean listed(ClusterSession s, String name) {
         Set<String> names = s.deadline().await(s.admin().listTopics(
                 s.deadline().limit(new ListTopicsOptions().listInternal(true))).names());
         return names.contains(name);
     }
 
-    private static void deleteTopic(Session s, String name) {
+    private static void deleteTopic(ClusterSession s, String name) {
         if (!TopicNames.isLegal(name)) {
             throw TopicNames.notFound(name);
         }

@@ -1,4 +1,4 @@
-package app.orvek.agent.broker;
+package app.orvek.agent.kafka;
 
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertSame;
