@@ -218,9 +218,9 @@ class ExportImportTest {
             Reply asJson = agent.send(agent.request(target.messages() + "/import")
                     .header("Content-Type", "application/json").POST(HttpRequest.BodyPublishers.ofString(line)));
             assertEquals(415, asJson.status(), asJson.text());
-            assertEquals("HTTP/1.1 413", declaredLength(target.messages() + "/import", (1L << 30) + 1));
-            Reply largeProduce = agent.post(target.messages(), "{\"value\":\"" + "x".repeat(3 * 1024 * 1024) + "\"}");
-            assertEquals(413, largeProduce.status());
+            assertEquals("HTTP/1.1 413", declaredLength(target.messages() + "/import", "application/x-ndjson", (1L << 30) + 1));
+            // Declared rather than sent: the agent refuses and closes before a 3 MiB upload would end.
+            assertEquals("HTTP/1.1 413", declaredLength(target.messages(), "application/json", 3L * 1024 * 1024));
         }
     }
 
@@ -241,11 +241,11 @@ class ExportImportTest {
     }
 
     /** A request that claims a body of this length and sends none of it: refused on its headers alone. */
-    private static String declaredLength(String path, long length) throws Exception {
+    private static String declaredLength(String path, String contentType, long length) throws Exception {
         try (Socket socket = new Socket("127.0.0.1", agent.port())) {
             socket.setSoTimeout(30_000);
             socket.getOutputStream().write(("POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + agent.port()
-                    + "\r\nContent-Type: application/x-ndjson\r\nContent-Length: " + length + "\r\n\r\n")
+                    + "\r\nContent-Type: " + contentType + "\r\nContent-Length: " + length + "\r\n\r\n")
                     .getBytes(StandardCharsets.US_ASCII));
             byte[] head = socket.getInputStream().readNBytes(12);
             return new String(head, StandardCharsets.US_ASCII);
