@@ -26,21 +26,21 @@ public final class GroupController implements ApiRoutes {
 
     @Override
     public void register(JavalinDefaultRoutingApi routes) {
-        routes.get(GROUPS, ctx -> ctx.json(queries.list(TopicController.cluster(ctx), Requests.textParam(ctx, "search"),
+        routes.get(GROUPS, ctx -> ctx.json(queries.list(Requests.cluster(ctx), Requests.textParam(ctx, "search"),
                 Requests.textParam(ctx, "state"), Requests.page(ctx))));
-        routes.get(GROUP, ctx -> ctx.json(queries.detail(TopicController.cluster(ctx), group(ctx))));
+        routes.get(GROUP, ctx -> ctx.json(queries.detail(Requests.cluster(ctx), group(ctx))));
         routes.delete(GROUP, ctx -> {
-            changes.delete(TopicController.cluster(ctx), group(ctx));
+            changes.delete(Requests.cluster(ctx), group(ctx));
             ctx.status(HttpStatus.NO_CONTENT);
         });
-        routes.post(GROUP + "/offsets/reset", ctx -> ctx.json(resets.reset(TopicController.cluster(ctx), group(ctx),
+        routes.post(GROUP + "/offsets/reset", ctx -> ctx.json(resets.reset(Requests.cluster(ctx), group(ctx),
                 Requests.body(ctx, ResetRequest.class))));
         routes.delete(GROUP + "/offsets/{topic}", ctx -> {
-            changes.deleteOffsets(TopicController.cluster(ctx), group(ctx), TopicController.topic(ctx));
+            changes.deleteOffsets(Requests.cluster(ctx), group(ctx), Requests.topic(ctx));
             ctx.status(HttpStatus.NO_CONTENT);
         });
-        routes.get(TopicController.TOPIC + "/consumer-groups", ctx -> ctx.json(consumers.list(TopicController.cluster(ctx),
-                TopicController.topic(ctx), Requests.page(ctx))));
+        routes.get(TopicController.TOPIC + "/consumer-groups", ctx -> ctx.json(consumers.list(Requests.cluster(ctx),
+                Requests.topic(ctx), Requests.page(ctx))));
     }
 
     /** The group id of the path, already percent-decoded (it may hold any character, "/" included). */

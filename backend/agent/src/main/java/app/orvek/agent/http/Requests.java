@@ -180,4 +180,14 @@ public final class Requests {
         String raw = ctx.queryParam(name);
         return raw == null || raw.isBlank() ? null : raw.trim();
     }
+
+    /** The cluster id of the path. */
+    public static String cluster(Context ctx) {
+        return ctx.pathParam("clusterId");
+    }
+
+    /** The topic name of the path, already percent-decoded. */
+    public static String topic(Context ctx) {
+        return ctx.pathParam("topic");
+    }
 }

@@ -26,10 +26,10 @@ final class MessageController implements ApiRoutes {
     @Override
     public void register(JavalinDefaultRoutingApi routes) {
         routes.get(MESSAGES, ctx -> ctx.json(browser.browse(
-                TopicController.cluster(ctx), TopicController.topic(ctx), browseQuery(ctx))));
+                Requests.cluster(ctx), Requests.topic(ctx), browseQuery(ctx))));
         routes.post(MESSAGES, ctx -> ctx.status(HttpStatus.CREATED).json(producer.produce(
-                TopicController.cluster(ctx), TopicController.topic(ctx), Requests.body(ctx, ProduceRequest.class))));
-        routes.get(STREAM, ctx -> tails.open(ctx, TopicController.cluster(ctx), TopicController.topic(ctx), partition(ctx)));
+                Requests.cluster(ctx), Requests.topic(ctx), Requests.body(ctx, ProduceRequest.class))));
+        routes.get(STREAM, ctx -> tails.open(ctx, Requests.cluster(ctx), Requests.topic(ctx), partition(ctx)));
     }
 
     private static BrowseQuery browseQuery(Context ctx) {

@@ -16,9 +16,9 @@ final class RateController implements ApiRoutes {
 
     @Override
     public void register(JavalinDefaultRoutingApi routes) {
-        routes.get(TopicController.TOPIC + "/rates", ctx -> ctx.json(queries.topicRates(TopicController.cluster(ctx),
-                TopicController.topic(ctx), Requests.longParam(ctx, "since"))));
-        routes.get(GroupController.GROUP + "/trend", ctx -> ctx.json(queries.groupTrend(TopicController.cluster(ctx),
+        routes.get(TopicController.TOPIC + "/rates", ctx -> ctx.json(queries.topicRates(Requests.cluster(ctx),
+                Requests.topic(ctx), Requests.longParam(ctx, "since"))));
+        routes.get(GroupController.GROUP + "/trend", ctx -> ctx.json(queries.groupTrend(Requests.cluster(ctx),
                 ctx.pathParam("groupId"), Requests.longParam(ctx, "since"))));
     }
 }

@@ -34,21 +34,21 @@ final class SearchController implements ApiRoutes {
 
     @Override
     public void register(JavalinDefaultRoutingApi routes) {
-        routes.get(MESSAGES + "/search", ctx -> stream(ctx, searches.prepare(TopicController.cluster(ctx),
-                TopicController.topic(ctx), searchQuery(ctx), range(ctx),
+        routes.get(MESSAGES + "/search", ctx -> stream(ctx, searches.prepare(Requests.cluster(ctx),
+                Requests.topic(ctx), searchQuery(ctx), range(ctx),
                 Requests.intParam(ctx, "maxMatches", SearchService.DEFAULT_MAX_MATCHES))));
         routes.get(MESSAGES + "/export", this::export);
-        routes.post(MESSAGES + "/import", ctx -> ctx.json(imports.importLines(TopicController.cluster(ctx),
-                TopicController.topic(ctx), new ImportOptions(Requests.boolParam(ctx, "keepPartition", true),
+        routes.post(MESSAGES + "/import", ctx -> ctx.json(imports.importLines(Requests.cluster(ctx),
+                Requests.topic(ctx), new ImportOptions(Requests.boolParam(ctx, "keepPartition", true),
                         Requests.boolParam(ctx, "keepTimestamps", true), Requests.longParam(ctx, "rate")),
                 Requests.uploadBody(ctx))));
-        routes.post(MESSAGES + "/copy", ctx -> stream(ctx, copies.prepare(TopicController.cluster(ctx),
-                TopicController.topic(ctx), Requests.body(ctx, CopyRequest.class))));
+        routes.post(MESSAGES + "/copy", ctx -> stream(ctx, copies.prepare(Requests.cluster(ctx),
+                Requests.topic(ctx), Requests.body(ctx, CopyRequest.class))));
     }
 
     /** A streamed JSON Lines download; its headers tell the file name and the offsets in range. */
     private void export(Context ctx) throws IOException, InterruptedException {
-        PreparedExport export = exports.prepare(TopicController.cluster(ctx), TopicController.topic(ctx),
+        PreparedExport export = exports.prepare(Requests.cluster(ctx), Requests.topic(ctx),
                 exportRange(ctx), ctx.queryParam("q") == null && ctx.queryParam("mode") == null ? null : searchQuery(ctx),
                 Requests.longParam(ctx, "limit"));
         HttpServletResponse response = ctx.res();

@@ -24,31 +24,22 @@ public final class TopicController implements ApiRoutes {
 
     @Override
     public void register(JavalinDefaultRoutingApi routes) {
-        routes.get(TOPICS, ctx -> ctx.json(queries.list(cluster(ctx), Requests.textParam(ctx, "search"),
+        routes.get(TOPICS, ctx -> ctx.json(queries.list(Requests.cluster(ctx), Requests.textParam(ctx, "search"),
                 Requests.boolParam(ctx, "includeInternal", false), Requests.page(ctx))));
         routes.post(TOPICS, ctx -> ctx.status(HttpStatus.CREATED)
-                .json(changes.create(cluster(ctx), Requests.body(ctx, CreateTopicRequest.class))));
-        routes.get(TOPIC, ctx -> ctx.json(queries.detail(cluster(ctx), topic(ctx))));
+                .json(changes.create(Requests.cluster(ctx), Requests.body(ctx, CreateTopicRequest.class))));
+        routes.get(TOPIC, ctx -> ctx.json(queries.detail(Requests.cluster(ctx), Requests.topic(ctx))));
         routes.delete(TOPIC, ctx -> {
-            changes.delete(cluster(ctx), topic(ctx));
+            changes.delete(Requests.cluster(ctx), Requests.topic(ctx));
             ctx.status(HttpStatus.NO_CONTENT);
         });
-        routes.put(TOPIC + "/config", ctx -> ctx.json(changes.updateConfig(cluster(ctx), topic(ctx),
+        routes.put(TOPIC + "/config", ctx -> ctx.json(changes.updateConfig(Requests.cluster(ctx), Requests.topic(ctx),
                 Requests.body(ctx, ConfigUpdate.class))));
-        routes.post(TOPIC + "/partitions", ctx -> ctx.json(changes.addPartitions(cluster(ctx), topic(ctx),
+        routes.post(TOPIC + "/partitions", ctx -> ctx.json(changes.addPartitions(Requests.cluster(ctx), Requests.topic(ctx),
                 Requests.body(ctx, PartitionsRequest.class).totalCount())));
-        routes.post(TOPIC + "/clone", ctx -> ctx.status(HttpStatus.CREATED).json(changes.cloneTopic(cluster(ctx), topic(ctx),
+        routes.post(TOPIC + "/clone", ctx -> ctx.status(HttpStatus.CREATED).json(changes.cloneTopic(Requests.cluster(ctx), Requests.topic(ctx),
                 Requests.body(ctx, NewNameRequest.class).newName())));
-        routes.post(TOPIC + "/rename", ctx -> ctx.json(changes.rename(cluster(ctx), topic(ctx),
+        routes.post(TOPIC + "/rename", ctx -> ctx.json(changes.rename(Requests.cluster(ctx), Requests.topic(ctx),
                 Requests.body(ctx, NewNameRequest.class).newName())));
-    }
-
-    public static String cluster(Context ctx) {
-        return ctx.pathParam("clusterId");
-    }
-
-    /** The topic name of the path, already percent-decoded. */
-    public static String topic(Context ctx) {
-        return ctx.pathParam("topic");
     }
 }
