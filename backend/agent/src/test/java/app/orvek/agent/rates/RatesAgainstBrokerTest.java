@@ -107,7 +107,10 @@ class RatesAgainstBrokerTest {
                 assertEquals("SHRINKING", now.get("lagTrend").asText());
                 assertAbout(2 * PRODUCED_PER_SECOND, now.get("consumptionRate").asDouble(), 0.15, "consumption rate");
                 double expected = now.get("lag").asDouble() / PRODUCED_PER_SECOND;
-                assertAbout(expected, now.get("estimate").get("seconds").asDouble(), 0.35, "seconds to catch up");
+                // The estimate is in whole seconds: near the end the relative bound alone cannot hold.
+                double estimate = now.get("estimate").get("seconds").asDouble();
+                assertTrue(Math.abs(estimate - expected) <= Math.max(expected * 0.35, 1.0),
+                        "seconds to catch up: " + estimate + " is neither within 35 % nor within a second of " + expected);
             }
         } finally {
             try (Admin admin = GroupFixtures.admin()) {
