@@ -49,9 +49,11 @@ TEST(StartAgent, LaunchesJavaWithArchiveAndPort) {
   ASSERT_NE(agent, nullptr);
   ASSERT_TRUE(eventually([&] { return fs::exists(bundle.jar().string() + ".launched"); }, 10s));
   const auto launched = bundle.launched();
-  // Paths with spaces arrive as single arguments; the inherited port is replaced, not doubled.
+  // Paths with spaces arrive as single arguments; the inherited port is replaced, not doubled,
+  // by the port the readiness wait probes.
   EXPECT_NE(launched.find("arg=-jar\narg=" + bundle.jar().string() + "\n"), std::string::npos) << launched;
-  EXPECT_NE(launched.find("env=ORVEK_AGENT_PORT=8090\n"), std::string::npos) << launched;
+  EXPECT_NE(launched.find("env=ORVEK_AGENT_PORT=" + std::to_string(agent_port.port()) + "\n"), std::string::npos)
+      << launched;
   EXPECT_EQ(launched.find("1234"), std::string::npos) << launched;
 
   const std::string launching = "[agent] launching: " + bundle.java().string() + " -jar " + bundle.jar().string() + "\n";
