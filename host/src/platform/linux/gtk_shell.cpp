@@ -10,16 +10,13 @@
 #include <string>
 
 #include "assets/asset_server.h"
+#include "platform/linux/gtk_asset_scheme.h"
 #include "platform/linux/gtk_downloads.h"
 #include "platform/linux/gtk_foreign_drops.h"
 #include "platform/shell.h"
 
 namespace orvek::platform {
 namespace {
-
-// The interface's origin is orvek://localhost; nothing else is answered on the scheme.
-constexpr const char* ASSET_SCHEME = "orvek";
-constexpr const char* ASSET_HOST = "localhost";
 
 // Context-menu entries that would treat the window like a browser tab.
 constexpr WebKitContextMenuAction BROWSER_ACTIONS[] = {
@@ -139,7 +136,7 @@ class GtkShell final : public Shell {
   void create_window() {
     const auto& window = config_.window;
     context_ = persistent_context(config_.application_id);
-    webkit_web_context_register_uri_scheme(context_, ASSET_SCHEME, &GtkShell::serve_asset, this, nullptr);
+    serve_assets(context_, config_);
     save_downloads(context_);
     window_ = gtk_application_window_new(application_);
     gtk_window_set_title(GTK_WINDOW(window_), std::string(window.title).c_str());
@@ -178,51 +175,6 @@ class GtkShell final : public Shell {
     // An icon the loader cannot read leaves the window with the theme's default icon.
     if (loaded) gtk_window_set_icon(GTK_WINDOW(window_), gdk_pixbuf_loader_get_pixbuf(loader));
     g_object_unref(loader);
-  }
-
-  static void fail_request(WebKitURISchemeRequest* request, const std::string& message) {
-    GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, message.c_str());
-    webkit_uri_scheme_request_finish_error(request, error);
-    g_error_free(error);
-  }
-
-  static void serve_asset(WebKitURISchemeRequest* request, gpointer data) {
-    auto* self = static_cast<GtkShell*>(data);
-    // Encoded: percent-decoding belongs to the asset lookup, which also replaces invalid text.
-    // Relaxed: a "%" that starts no escape (/100%, ?q=%zz) is kept as it is for that lookup
-    // to fall back on the document, instead of failing the whole address.
-    GUri* uri = g_uri_parse(webkit_uri_scheme_request_get_uri(request),
-                            static_cast<GUriFlags>(G_URI_FLAGS_ENCODED | G_URI_FLAGS_PARSE_RELAXED), nullptr);
-    if (uri == nullptr || g_strcmp0(g_uri_get_host(uri), ASSET_HOST) != 0) {
-      if (uri != nullptr) g_uri_unref(uri);
-      fail_request(request, "unknown asset origin");
-      return;
-    }
-    auto response = assets::fetch_asset(self->config_.assets, g_uri_get_path(uri), self->config_.content_security_policy);
-    g_uri_unref(uri);
-    if (!response) {
-      fail_request(request, response.error().message);
-      return;
-    }
-
-    auto* body = new std::string(std::move(response->body));
-    GBytes* bytes = g_bytes_new_with_free_func(body->data(), body->size(),
-                                               [](gpointer text) { delete static_cast<std::string*>(text); }, body);
-    GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-    WebKitURISchemeResponse* answer = webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
-    webkit_uri_scheme_response_set_status(answer, 200, nullptr);
-    webkit_uri_scheme_response_set_content_type(answer, response->content_type.c_str());
-    // The type goes into the headers as well: fetch() of an asset sees only these.
-    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-    soup_message_headers_append(headers, "Content-Type", response->content_type.c_str());
-    if (response->content_security_policy) {
-      soup_message_headers_append(headers, "Content-Security-Policy", response->content_security_policy->c_str());
-    }
-    webkit_uri_scheme_response_set_http_headers(answer, headers);
-    webkit_uri_scheme_request_finish_with_response(request, answer);
-    g_object_unref(answer);
-    g_object_unref(stream);
-    g_bytes_unref(bytes);
   }
 
   ShellConfig config_;
