@@ -7,7 +7,7 @@ AGENT_JAR := backend/agent/build/libs/orvek-agent.jar
 INTERFACE_DIST := interface/dist/orvek/browser
 NODE_MODULES := interface/node_modules/.package-lock.json
 
-.PHONY: deps host agent interface build run test soak bench sandbox-start sandbox-stop clean
+.PHONY: deps host host-windows agent interface build run test soak bench sandbox-start sandbox-stop clean
 
 deps:
 	@scripts/install-deps.sh
@@ -31,8 +31,15 @@ host: deps
 	cmake --build build/host
 	install -D -m 0755 build/host/orvek build/orvek/orvek
 
+# The host's core and its unit tests for Windows, cross-compiled; `make test` runs them under wine.
+host-windows: deps
+	cmake -S host -B build/host-windows -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE="$(abspath host/cmake/mingw-w64.cmake)"
+	cmake --build build/host-windows
+
 build: interface agent
 	$(MAKE) host
+	$(MAKE) host-windows
 	scripts/stage-agent.sh
 
 run: build sandbox-start

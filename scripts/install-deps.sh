@@ -6,7 +6,8 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  libgtest-dev libgmock-dev
+  libgtest-dev libgmock-dev googletest
+  g++-mingw-w64-x86-64-posix wine wine64
   libgtk-3-dev libwebkit2gtk-4.1-dev
   libbrotli-dev libssl-dev
   xvfb xauth x11-utils libx11-dev libxtst-dev dbus-daemon imagemagick

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs every suite that exists (sandbox check, host, agent, interface unit and browser tests) and fails if any fails.
+# Runs every suite that exists (sandbox check, host, host for Windows under wine, agent, interface unit and browser tests) and fails if any fails.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -42,6 +42,7 @@ suite() {
 suite sandbox java -cp "build/sandbox/libs/*" scripts/sandbox/SandboxCheck.java build/sandbox/ssl
 suite sandbox-faults java -cp "build/sandbox/libs/*" scripts/sandbox/SandboxFaultsCheck.java scripts/local-kafka.sh build/sandbox/libs
 [ -f build/host/CTestTestfile.cmake ] && suite host ctest --test-dir build/host --output-on-failure
+[ -f build/host-windows/build.ninja ] && suite host-windows scripts/run-under-wine.sh build/host-windows/orvek_tests.exe
 [ -f backend/agent/pom.xml ] && suite agent mvn -B -q -f backend/agent/pom.xml verify
 [ -f tests/agent-faults/pom.xml ] && suite agent-faults mvn -B -q -f tests/agent-faults/pom.xml verify
 if [ -f interface/package.json ]; then

@@ -1,12 +1,25 @@
-// Stands in for `java -jar orvek-agent.jar` in tests. Writes what it was started with to
+// Stands in for `java -jar orvek-agent.jar [arguments]` in tests. Writes what it was started with to
 // "<archive>.launched"; when the archive's text contains "listen" it serves 127.0.0.1:$ORVEK_AGENT_PORT
 // like an agent with no clusters, appending each request line and its Origin to "<archive>.requests"
-// so a test can see that the page reached it. Runs until it is killed.
+// so a test can see that the page reached it. Runs until it is killed. Started with anything
+// but "-jar <archive>" it exits at once with status 2. Builds for Linux and Windows.
 
+#ifdef _WIN32
+#include <process.h>
+#include <winsock2.h>
+#define environ _environ
+using socket_handle = SOCKET;
+constexpr int SEND_FLAGS = 0;
+#else
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+extern char** environ;
+using socket_handle = int;
+constexpr int SEND_FLAGS = MSG_NOSIGNAL;
+#endif
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,10 +27,21 @@
 #include <fstream>
 #include <string>
 #include <string_view>
-
-extern char** environ;
+#include <thread>
 
 namespace {
+
+void close_socket(socket_handle socket) {
+#ifdef _WIN32
+  closesocket(socket);
+#else
+  ::close(socket);
+#endif
+}
+
+[[noreturn]] void run_until_killed() {
+  while (true) std::this_thread::sleep_for(std::chrono::hours(1));
+}
 
 // The request line and Origin header of one request, as the page sent them.
 std::string request_summary(const std::string& request) {
@@ -34,34 +58,34 @@ std::string request_summary(const std::string& request) {
 }
 
 // Answers one HTTP request: healthy, with an empty page for any list, to the web view's origin only.
-void answer(int client, const std::string& archive) {
+void answer(socket_handle client, const std::string& archive) {
   std::string request;
   char buffer[4096];
   while (request.find("\r\n\r\n") == std::string::npos && request.size() < 65536) {
-    const ssize_t read = ::recv(client, buffer, sizeof buffer, 0);
+    const auto read = ::recv(client, buffer, sizeof buffer, 0);
     if (read <= 0) return;
     request.append(buffer, static_cast<std::size_t>(read));
   }
-  std::ofstream(archive + ".requests", std::ios::app) << request_summary(request);
+  std::ofstream(archive + ".requests", std::ios::app | std::ios::binary) << request_summary(request);
   const bool health = request.starts_with("GET /actuator/health");
   const std::string body = health ? R"({"status":"UP"})" : R"({"content":[],"totalElements":0})";
   const std::string response = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
                                "Access-Control-Allow-Origin: orvek://localhost\r\nConnection: close\r\n"
                                "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
   // A page that went away mid-answer is no concern of the test's.
-  (void)::send(client, response.data(), response.size(), MSG_NOSIGNAL);
+  (void)::send(client, response.data(), static_cast<int>(response.size()), SEND_FLAGS);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3 || std::strcmp(argv[1], "-jar") != 0) {
-    std::fprintf(stderr, "fake agent: expected -jar <archive>\n");
+  if (argc < 3 || std::strcmp(argv[1], "-jar") != 0) {
+    std::fprintf(stderr, "fake agent: expected -jar <archive> [arguments]\n");
     return 2;
   }
   const std::string archive = argv[2];
   {
-    std::ofstream report(archive + ".launching");
+    std::ofstream report(archive + ".launching", std::ios::binary);
     report << "pid=" << ::getpid() << "\n";
     for (int i = 0; i < argc; ++i) report << "arg=" << argv[i] << "\n";
     for (char** entry = environ; *entry != nullptr; ++entry) {
@@ -74,9 +98,13 @@ int main(int argc, char** argv) {
   const std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   const char* port = std::getenv("ORVEK_AGENT_PORT");
   if (content.find("listen") != std::string::npos && port != nullptr) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+#ifdef _WIN32
+    WSADATA winsock;
+    WSAStartup(MAKEWORD(2, 2), &winsock);
+#endif
+    const socket_handle fd = ::socket(AF_INET, SOCK_STREAM, 0);
     const int yes = 1;
-    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&yes), sizeof yes);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -84,14 +112,14 @@ int main(int argc, char** argv) {
     if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && ::listen(fd, 16) == 0) {
       std::fprintf(stderr, "fake agent: listening on 127.0.0.1:%s\n", port);
       while (true) {
-        const int client = ::accept(fd, nullptr, nullptr);
-        if (client < 0) continue;
+        const socket_handle client = ::accept(fd, nullptr, nullptr);
+        if (client == static_cast<socket_handle>(-1)) continue;
         answer(client, archive);
-        ::close(client);
+        close_socket(client);
       }
     }
     // Port taken (say, by another agent): keep running like a real agent stuck at start-up.
     std::fprintf(stderr, "fake agent: cannot listen on 127.0.0.1:%s\n", port);
   }
-  while (true) ::pause();
+  run_until_killed();
 }

@@ -6,8 +6,9 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <vector>
 
+// Test support shared by the Linux and Windows unit tests; each platform implements the
+// process, stream and socket parts (tests/posix, tests/windows).
 namespace orvek::testing {
 
 // A fresh folder under the system's temp folder, removed with everything in it.
@@ -30,7 +31,8 @@ class CapturedStream {
   ~CapturedStream();
   CapturedStream(const CapturedStream&) = delete;
   CapturedStream& operator=(const CapturedStream&) = delete;
-  std::string text() const;  // everything written so far
+  // Everything written so far, with "\n" line ends.
+  std::string text() const;
 
  private:
   int fd_;
@@ -38,7 +40,7 @@ class CapturedStream {
   TempDir dir_;
 };
 
-// Sets or unsets an environment variable for the scope.
+// Sets or unsets an environment variable for the scope; the value is UTF-8.
 class ScopedEnv {
  public:
   ScopedEnv(const char* name, std::optional<std::string> value);
@@ -51,37 +53,19 @@ class ScopedEnv {
   std::optional<std::string> saved_;
 };
 
-// A loopback TCP listener on a port of the system's choosing.
+// A loopback TCP listener on the given port, or on one of the system's choosing.
 class Listener {
  public:
-  Listener();
+  explicit Listener(std::uint16_t port = 0);
   ~Listener();
   Listener(const Listener&) = delete;
   Listener& operator=(const Listener&) = delete;
   std::uint16_t port() const { return port_; }
 
  private:
-  int fd_;
+  std::uintptr_t socket_;
   std::uint16_t port_;
 };
-
-// A TCP listener on an address and port held by a process running as another user, as a
-// program of another local user may hold it (switching users needs root). The address is
-// a literal IPv4 or IPv6 address.
-class ListenerOfUser {
- public:
-  ListenerOfUser(const std::string& address, std::uint16_t port, unsigned uid);
-  ~ListenerOfUser();
-  ListenerOfUser(const ListenerOfUser&) = delete;
-  ListenerOfUser& operator=(const ListenerOfUser&) = delete;
-
- private:
-  void end_process();
-  long pid_ = -1;
-};
-
-// The user the tests let hold ports and files of "another user".
-inline constexpr unsigned NOBODY_UID = 65534;
 
 // A loopback port nothing listens on (taken and released at once).
 std::uint16_t unused_port();
@@ -92,31 +76,15 @@ std::string read_file(const std::filesystem::path& path);
 // Polls until `done` holds or the timeout passes; returns the last answer.
 bool eventually(const std::function<bool()>& done, std::chrono::milliseconds timeout);
 
+// Still running. A process that ended counts as gone once its parent has let go of it
+// (Linux: reaped; Windows: ended, whoever still holds a handle).
 bool process_exists(long pid);
 
-// Ended but not yet reaped by its parent.
-bool is_zombie(long pid);
-
-// No longer running: reaped, or a zombie waiting for whoever adopted it.
+// No longer running, whether or not its parent has let go of it yet.
 bool process_gone(long pid);
 
-// A helper program run for one test (an X server, a message bus): standard output comes
-// through a pipe, standard error is dropped; killed and reaped with the object.
-class BackgroundProcess {
- public:
-  explicit BackgroundProcess(std::vector<std::string> arguments);
-  ~BackgroundProcess();
-  BackgroundProcess(const BackgroundProcess&) = delete;
-  BackgroundProcess& operator=(const BackgroundProcess&) = delete;
-
-  // The first line it writes, without the line break, if one comes within the timeout.
-  std::optional<std::string> first_line(std::chrono::milliseconds timeout);
-  // Sends the signal and reaps the process.
-  void kill(int signal);
-
- private:
-  long pid_ = -1;
-  int output_ = -1;
-};
+// The system's socket table cannot tell who holds a listener (Windows programs run under
+// wine), so a listener of the tests' own user cannot be told apart from another user's.
+bool socket_owners_hidden();
 
 }  // namespace orvek::testing

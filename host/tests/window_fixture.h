@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "test_support.h"
+#include "posix/posix_test_support.h"
 
 namespace orvek::testing {
 

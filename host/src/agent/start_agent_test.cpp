@@ -1,10 +1,11 @@
 #include "agent/start_agent.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 
+#include "platform/paths.h"
 #include "test_support.h"
 
 namespace orvek::agent {
@@ -16,22 +17,26 @@ using orvek::testing::Listener;
 using orvek::testing::process_exists;
 using orvek::testing::read_file;
 using orvek::testing::ScopedEnv;
+using orvek::testing::socket_owners_hidden;
 using orvek::testing::TempDir;
 using orvek::testing::unused_port;
 using orvek::testing::write_file;
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-// A `java` that runs the fake agent, which records its arguments and environment.
+const std::string JAVA(platform::java_executable_name());
+
+// A `java` that is the fake agent, which records its arguments and environment.
 void write_fake_java(const fs::path& path) {
-  write_file(path, std::string("#!/bin/sh\nexec '") + FAKE_AGENT + "' \"$@\"\n", true);
+  fs::create_directories(path.parent_path());
+  fs::copy_file(FAKE_AGENT, path);
 }
 
 struct Bundle {
   TempDir temp;
   fs::path dir() const { return temp.path() / "my bundle"; }
-  fs::path java() const { return dir() / "agent/runtime/bin/java"; }
-  fs::path jar() const { return dir() / "agent/orvek-agent.jar"; }
+  fs::path java() const { return dir() / "agent" / "runtime" / "bin" / JAVA; }
+  fs::path jar() const { return dir() / "agent" / "orvek-agent.jar"; }
   AgentSearch search() const { return {.resource_dir = dir(), .java_home = {}, .source_dir = temp.path() / "src"}; }
   std::string launched() const { return read_file(jar().string() + ".launched"); }
 };
@@ -42,7 +47,7 @@ TEST(StartAgent, LaunchesJavaWithArchiveAndPort) {
   write_file(bundle.jar(), "");
   Listener agent_port;
   ScopedEnv inherited("ORVEK_AGENT_PORT", "1234");
-  CapturedStream out(STDOUT_FILENO);
+  CapturedStream out(fileno(stdout));
 
   auto agent = start_agent(bundle.search(), {.port = agent_port.port(), .timeout = 5s, .poll_interval = 50ms});
 
@@ -57,7 +62,9 @@ TEST(StartAgent, LaunchesJavaWithArchiveAndPort) {
   EXPECT_EQ(launched.find("1234"), std::string::npos) << launched;
 
   const std::string launching = "[agent] launching: " + bundle.java().string() + " -jar " + bundle.jar().string() + "\n";
-  const std::string ready = "[agent] ready on 127.0.0.1:" + std::to_string(agent_port.port()) + "\n";
+  // Where owners are hidden the wait refuses the listener, on standard error.
+  const std::string ready =
+      socket_owners_hidden() ? "" : "[agent] ready on 127.0.0.1:" + std::to_string(agent_port.port()) + "\n";
   ASSERT_TRUE(eventually([&] { return out.text() == launching + ready; }, 5s)) << out.text();
 
   const long pid = std::stol(launched.substr(launched.find("pid=") + 4));
@@ -68,15 +75,16 @@ TEST(StartAgent, LaunchesJavaWithArchiveAndPort) {
 TEST(StartAgent, BareJavaIsFoundThroughPath) {
   Bundle bundle;
   write_file(bundle.jar(), "");
-  write_fake_java(bundle.temp.path() / "path/java");
-  ScopedEnv path("PATH", (bundle.temp.path() / "path").string() + ":/usr/bin:/bin");
-  CapturedStream out(STDOUT_FILENO);
+  write_fake_java(bundle.temp.path() / "path" / JAVA);
+  ScopedEnv path("PATH", (bundle.temp.path() / "path").string());
+  CapturedStream out(fileno(stdout));
 
   auto agent = start_agent(bundle.search(), {.port = unused_port(), .timeout = 0s});
 
   ASSERT_NE(agent, nullptr);
   EXPECT_TRUE(eventually([&] { return fs::exists(bundle.jar().string() + ".launched"); }, 10s));
-  EXPECT_TRUE(out.text().starts_with("[agent] launching: java -jar " + bundle.jar().string() + "\n")) << out.text();
+  EXPECT_TRUE(out.text().starts_with("[agent] launching: " + JAVA + " -jar " + bundle.jar().string() + "\n"))
+      << out.text();
 }
 
 TEST(StartAgent, FailedLaunchIsReportedAfterTheLaunchingLine) {
@@ -84,21 +92,25 @@ TEST(StartAgent, FailedLaunchIsReportedAfterTheLaunchingLine) {
   write_file(bundle.jar(), "");
   fs::create_directories(bundle.temp.path() / "empty");
   ScopedEnv path("PATH", (bundle.temp.path() / "empty").string());
-  CapturedStream out(STDOUT_FILENO);
-  CapturedStream err(STDERR_FILENO);
+  CapturedStream out(fileno(stdout));
+  CapturedStream err(fileno(stderr));
 
   auto agent = start_agent(bundle.search());
 
   EXPECT_EQ(agent, nullptr);
-  EXPECT_EQ(out.text(), "[agent] launching: java -jar " + bundle.jar().string() + "\n");
-  EXPECT_EQ(err.text(), "[agent] Failed to start the Orvek agent (java): No such file or directory\n");
+  EXPECT_EQ(out.text(), "[agent] launching: " + JAVA + " -jar " + bundle.jar().string() + "\n");
+  // The reason is the system's own wording, which differs between systems.
+  const auto error = err.text();
+  const std::string failed = "[agent] Failed to start the Orvek agent (" + JAVA + "): ";
+  EXPECT_TRUE(error.starts_with(failed) && error.size() > failed.size() + 1) << error;
+  EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
 }
 
 TEST(StartAgent, MissingArchiveLaunchesNothing) {
   Bundle bundle;
   write_fake_java(bundle.java());
-  CapturedStream out(STDOUT_FILENO);
-  CapturedStream err(STDERR_FILENO);
+  CapturedStream out(fileno(stdout));
+  CapturedStream err(fileno(stderr));
 
   auto agent = start_agent(bundle.search());
 

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "platform/tcp.h"
-#include "test_support.h"
+#include "posix/posix_test_support.h"
 
 namespace orvek::platform {
 namespace {
