@@ -39,11 +39,12 @@ suite() {
   fi
 }
 
-suite sandbox java -cp "build/sandbox/libs/*" scripts/sandbox/SandboxCheck.java build/sandbox/ssl
-suite sandbox-faults java -cp "build/sandbox/libs/*" scripts/sandbox/SandboxFaultsCheck.java scripts/local-kafka.sh build/sandbox/libs
+sandbox_classpath="scripts/sandbox/build/classes:build/sandbox/libs/*"
+suite sandbox java -cp "$sandbox_classpath" app.orvek.sandbox.SandboxCheck build/sandbox/ssl
+suite sandbox-faults java -cp "$sandbox_classpath" app.orvek.sandbox.SandboxFaultsCheck scripts/local-kafka.sh build/sandbox/libs
 [ -f build/host/CTestTestfile.cmake ] && suite host ctest --test-dir build/host --output-on-failure
-[ -f backend/agent/pom.xml ] && suite agent mvn -B -q -f backend/agent/pom.xml verify
-[ -f tests/agent-faults/pom.xml ] && suite agent-faults mvn -B -q -f tests/agent-faults/pom.xml verify
+[ -f backend/agent/pom.xml ] && suite agent mvn -B -q -pl backend/agent -am verify
+[ -f tests/agent-faults/pom.xml ] && suite agent-faults mvn -B -q -pl tests/agent-faults -am verify
 if [ -f interface/package.json ]; then
   suite interface-unit npm --prefix interface test
   suite interface-e2e npm --prefix interface run e2e
