@@ -12,8 +12,9 @@ NODE_MODULES := interface/node_modules/.package-lock.json
 deps:
 	@scripts/install-deps.sh
 
+# The whole Java build: the agent jar, the test support, the fault tests, the benchmarks and the sandbox checks.
 agent: deps
-	mvn -B -q -f backend/agent/pom.xml -DskipTests package
+	mvn -B -q -DskipTests package
 
 $(NODE_MODULES): interface/package-lock.json
 	cd interface && npm ci --no-audit --no-fund
@@ -50,7 +51,7 @@ test: build
 
 # The long fault and load tests (minutes each), kept out of `make test`.
 soak: agent sandbox-start
-	ORVEK_AGENT_JAR="$(abspath $(AGENT_JAR))" mvn -B -q -f tests/agent-faults/pom.xml verify -Psoak
+	ORVEK_AGENT_JAR="$(abspath $(AGENT_JAR))" mvn -B -q -pl tests/agent-faults -am verify -Psoak
 
 bench: build
 	scripts/bench/run.sh
@@ -62,4 +63,4 @@ sandbox-stop:
 	scripts/local-kafka.sh stop
 
 clean:
-	rm -rf build backend/agent/build interface/dist
+	rm -rf build backend/agent/build tests/support/build tests/agent-faults/build scripts/bench/build scripts/sandbox/build interface/dist

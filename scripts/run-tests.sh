@@ -1,9 +1,39 @@
 #!/usr/bin/env bash
-# Runs every suite that exists (sandbox check, host, host for Windows under wine, agent, interface unit and browser tests) and fails if any fails.
+# Runs every suite (sandbox checks, host, host for Windows under wine, agent, fault tests, interface unit and
+# browser tests) and fails if any fails. A suite whose build is missing fails the run before anything starts:
+# skipped, it would pass untested.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
+
+agent_jar=backend/agent/build/libs/orvek-agent.jar
+sandbox_classes=scripts/sandbox/build/classes
+# Each suite's name and what it needs built; the Maven suites build themselves.
+suite_builds=(
+  "sandbox $sandbox_classes/app/orvek/sandbox/SandboxCheck.class"
+  "sandbox-faults $sandbox_classes/app/orvek/sandbox/SandboxFaultsCheck.class"
+  "host build/host/CTestTestfile.cmake"
+  "host-windows build/host-windows/orvek_tests.exe"
+  "agent-faults $agent_jar"
+  "interface-unit interface/node_modules/.package-lock.json"
+  "interface-e2e interface/node_modules/.package-lock.json interface/dist/orvek/browser/index.html $agent_jar"
+)
+unbuilt=()
+for entry in "${suite_builds[@]}"; do
+  read -r name paths <<<"$entry"
+  for path in $paths; do
+    if [ ! -e "$path" ]; then
+      echo "=== $name cannot run: $path is missing (make build)" >&2
+      unbuilt+=("$name")
+      break
+    fi
+  done
+done
+if ((${#unbuilt[@]})); then
+  echo "=== failed, not built: ${unbuilt[*]}" >&2
+  exit 1
+fi
 
 started_sandbox=false
 if ! scripts/local-kafka.sh status >/dev/null 2>&1; then
@@ -22,7 +52,7 @@ if ! ORVEK_SANDBOX_BROKERS=3 scripts/local-kafka.sh status >/dev/null 2>&1; then
   started_cluster=true
 fi
 
-export ORVEK_AGENT_JAR="$root/backend/agent/build/libs/orvek-agent.jar"
+export ORVEK_AGENT_JAR="$root/$agent_jar"
 failed=()
 began=$SECONDS
 
@@ -39,16 +69,20 @@ suite() {
   fi
 }
 
-suite sandbox java -cp "build/sandbox/libs/*" scripts/sandbox/SandboxCheck.java build/sandbox/ssl
-suite sandbox-faults java -cp "build/sandbox/libs/*" scripts/sandbox/SandboxFaultsCheck.java scripts/local-kafka.sh build/sandbox/libs
-[ -f build/host/CTestTestfile.cmake ] && suite host ctest --test-dir build/host --output-on-failure
-[ -f build/host-windows/build.ninja ] && suite host-windows scripts/run-under-wine.sh build/host-windows/orvek_tests.exe
-[ -f backend/agent/pom.xml ] && suite agent mvn -B -q -f backend/agent/pom.xml verify
-[ -f tests/agent-faults/pom.xml ] && suite agent-faults mvn -B -q -f tests/agent-faults/pom.xml verify
-if [ -f interface/package.json ]; then
-  suite interface-unit npm --prefix interface test
-  suite interface-e2e npm --prefix interface run e2e
-fi
+sandbox_classpath="$sandbox_classes:build/sandbox/libs/*"
+script_tests() {
+  local test
+  for test in scripts/tests/*.test.sh; do "$test" || return 1; done
+}
+suite scripts script_tests
+suite sandbox java -cp "$sandbox_classpath" app.orvek.sandbox.SandboxCheck build/sandbox/ssl
+suite sandbox-faults java -cp "$sandbox_classpath" app.orvek.sandbox.SandboxFaultsCheck scripts/local-kafka.sh build/sandbox/libs
+suite host ctest --test-dir build/host --output-on-failure
+suite host-windows scripts/run-under-wine.sh build/host-windows/orvek_tests.exe
+suite agent mvn -B -q -pl backend/agent -am verify
+suite agent-faults mvn -B -q -pl tests/agent-faults -am verify
+suite interface-unit npm --prefix interface test
+suite interface-e2e npm --prefix interface run e2e
 
 echo "=== all suites took $((SECONDS - began)) s"
 if ((${#failed[@]})); then

@@ -2,11 +2,16 @@
 
 #include <string_view>
 
+// The build defines ORVEK_VERSION from the one place the version is written (see host/CMakeLists.txt).
+#ifndef ORVEK_VERSION
+#error "ORVEK_VERSION is not defined: build the host with its CMake project"
+#endif
+
 namespace orvek {
 
 // Product data compiled into the host; nothing is read from a file at run time.
 inline constexpr std::string_view PRODUCT_NAME = "Orvek";
-inline constexpr std::string_view PRODUCT_VERSION = "0.2.7";
+inline constexpr std::string_view PRODUCT_VERSION = ORVEK_VERSION;
 inline constexpr std::string_view APPLICATION_ID = "dev.orvek.desktop";
 
 // Applied to every HTML document served from the embedded assets.

@@ -4,7 +4,6 @@ set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 cd "$root"
-bench="$root/build/bench"
 
 # The bench broker keeps its 10,000 topics, 1.2 M records and 10,000 consumer groups between runs, away from the shared sandbox.
 export ORVEK_SANDBOX_DIR="$root/build/bench-sandbox"
@@ -30,14 +29,6 @@ stop_broker() {
 }
 trap stop_broker EXIT
 
-stamp="$bench/libs/.resolved"
-if [ ! -f "$stamp" ] || [ "$stamp" -ot scripts/bench/pom.xml ]; then
-  rm -rf "$bench/libs"
-  mvn -B -q -f scripts/bench/pom.xml dependency:copy-dependencies -DoutputDirectory="$bench/libs" -DincludeScope=runtime
-  touch "$stamp"
-fi
-rm -rf "$bench/classes"
-javac -d "$bench/classes" -cp "$bench/libs/*" \
-  tests/agent-faults/src/main/java/app/orvek/harness/*.java scripts/bench/src/app/orvek/bench/*.java
-
-java -cp "$bench/classes:$bench/libs/*" app.orvek.bench.Bench "$root" "127.0.0.1:$ORVEK_SANDBOX_PLAINTEXT_PORT" "$@"
+# The programs and every jar they run with, built by Maven into scripts/bench/build/libs.
+mvn -B -q -pl scripts/bench -am -DskipTests package
+java -cp "scripts/bench/build/libs/*" app.orvek.bench.Bench "$root" "127.0.0.1:$ORVEK_SANDBOX_PLAINTEXT_PORT" "$@"

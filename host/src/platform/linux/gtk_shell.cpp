@@ -148,7 +148,7 @@ class GtkShell final : public Shell {
     WebKitSettings* settings = webkit_settings_new_with_settings(
         "enable-javascript", TRUE, "enable-developer-extras", FALSE, "enable-back-forward-navigation-gestures",
         FALSE, "javascript-can-open-windows-automatically", FALSE, nullptr);
-    // "… Orvek/0.2.7" in the user agent tells the local agent's logs who is calling.
+    // "… Orvek/<version>" in the user agent tells the local agent's logs who is calling.
     webkit_settings_set_user_agent_with_application_details(settings, std::string(PRODUCT_NAME).c_str(),
                                                             std::string(PRODUCT_VERSION).c_str());
     GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "settings", settings,

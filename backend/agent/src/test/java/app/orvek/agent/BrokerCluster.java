@@ -1,5 +1,6 @@
 package app.orvek.agent;
 
+import app.orvek.harness.Sandbox;
 import java.io.IOException;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Path;

@@ -4,6 +4,7 @@ import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import app.orvek.harness.AgentClient;
 import app.orvek.harness.AgentProcess;
+import app.orvek.harness.Sandbox;
 import com.fasterxml.jackson.databind.node.ObjectNode;
 import java.nio.file.Path;
 import java.util.ArrayList;
@@ -56,9 +57,9 @@ class BadInputTest {
 
     @BeforeAll
     void startAgent() throws Exception {
-        agent = Sandbox.startAgent(dataDir);
+        agent = AgentProcess.start(dataDir);
         client = agent.client;
-        clusterId = Sandbox.register(client, "Fuzz sandbox", Sandbox.BOOTSTRAP);
+        clusterId = client.register(Sandbox.plaintextCluster("Fuzz sandbox"));
         client.post("/api/v1/clusters/" + clusterId + "/topics",
                 Map.of("name", topic, "partitions", 2, "replicationFactor", 1, "configs", Map.of())).ok();
     }
@@ -70,9 +71,9 @@ class BadInputTest {
         }
         try {
             for (String name : createdTopics) {
-                client.delete(Sandbox.topicPath(clusterId, name));
+                client.delete(AgentClient.topicPath(clusterId, name));
             }
-            client.delete(Sandbox.topicPath(clusterId, topic));
+            client.delete(AgentClient.topicPath(clusterId, topic));
         } finally {
             agent.close();
         }
@@ -80,10 +81,10 @@ class BadInputTest {
 
     static Stream<BodyEndpoint> bodyEndpoints() {
         return Stream.of(
-                new BodyEndpoint("POST", "/api/v1/clusters", Sandbox.cluster("Fuzzed", Sandbox.BOOTSTRAP), true),
-                new BodyEndpoint("PUT", "/api/v1/clusters/{c}", Sandbox.cluster("Fuzzed", Sandbox.BOOTSTRAP), true),
+                new BodyEndpoint("POST", "/api/v1/clusters", Sandbox.plaintextCluster("Fuzzed"), true),
+                new BodyEndpoint("PUT", "/api/v1/clusters/{c}", Sandbox.plaintextCluster("Fuzzed"), true),
                 // Each accepted test would open a connection, so only the whole body is fuzzed here.
-                new BodyEndpoint("POST", "/api/v1/clusters/test-connection", Sandbox.cluster("Fuzzed", Sandbox.BOOTSTRAP), false),
+                new BodyEndpoint("POST", "/api/v1/clusters/test-connection", Sandbox.plaintextCluster("Fuzzed"), false),
                 new BodyEndpoint("POST", "/api/v1/clusters/{c}/test-connection", Map.of(), false),
                 new BodyEndpoint("POST", "/api/v1/clusters/{c}/topics", createTopic(), true),
                 new BodyEndpoint("PUT", "/api/v1/clusters/{c}/topics/{t}/config",
@@ -151,7 +152,7 @@ class BadInputTest {
     @Test
     void hostilePathSegmentsAreRefusedCleanly() throws Exception {
         // A dot segment may resolve to a parent path, so segments are fuzzed under a cluster of their own.
-        String throwaway = Sandbox.register(client, "Fuzz paths", Sandbox.BOOTSTRAP);
+        String throwaway = client.register(Sandbox.plaintextCluster("Fuzz paths"));
         List<String[]> routes = List.of(
                 new String[] {"GET", "/api/v1/clusters/{c}"}, new String[] {"PUT", "/api/v1/clusters/{c}"},
                 new String[] {"DELETE", "/api/v1/clusters/{c}"}, new String[] {"GET", "/api/v1/clusters/{c}/overview"},
@@ -173,7 +174,7 @@ class BadInputTest {
                 String body = route[0].equals("POST") || route[0].equals("PUT") ? "{}" : null;
                 if (route[1].contains("{t}")) {
                     if (client.get("/api/v1/clusters/" + throwaway).status() == 404) {
-                        throwaway = Sandbox.register(client, "Fuzz paths", Sandbox.BOOTSTRAP);
+                        throwaway = client.register(Sandbox.plaintextCluster("Fuzz paths"));
                     }
                     request(verdict, route[0], route[1].replace("{c}", throwaway).replace("{t}", segment), body);
                 }
@@ -198,7 +199,7 @@ class BadInputTest {
             createdTopics.add(AgentClient.JSON.readTree(answer.body()).path("name").asText());
         } else if (path.endsWith("/rename")) {
             String renamed = AgentClient.JSON.readTree(answer.body()).path("name").asText();
-            client.post(Sandbox.topicPath(clusterId, renamed) + "/rename", Map.of("newName", topic)).ok();
+            client.post(AgentClient.topicPath(clusterId, renamed) + "/rename", Map.of("newName", topic)).ok();
         }
     }
 

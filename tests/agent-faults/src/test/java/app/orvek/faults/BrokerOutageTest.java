@@ -3,12 +3,14 @@ package app.orvek.faults;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertTrue;
-import static org.junit.jupiter.api.Assumptions.assumeTrue;
 
 import app.orvek.harness.AgentClient;
 import app.orvek.harness.AgentProcess;
 import app.orvek.harness.EventStream;
+import app.orvek.harness.Sandbox;
+import java.net.http.HttpHeaders;
 import java.nio.file.Path;
+import java.time.Duration;
 import java.util.List;
 import java.util.Map;
 import java.util.UUID;
@@ -43,9 +45,9 @@ class BrokerOutageTest {
     @BeforeAll
     void start() throws Exception {
         SecondBroker.start();
-        agent = Sandbox.startAgent(dataDir);
-        outageCluster = Sandbox.register(agent.client, "Outage broker", SecondBroker.BOOTSTRAP);
-        sandboxCluster = Sandbox.register(agent.client, "Sandbox", Sandbox.BOOTSTRAP);
+        agent = AgentProcess.start(dataDir);
+        outageCluster = agent.client.register(Sandbox.cluster("Outage broker", SecondBroker.BOOTSTRAP, "PLAINTEXT"));
+        sandboxCluster = agent.client.register(Sandbox.plaintextCluster("Sandbox"));
         agent.client.post("/api/v1/clusters/" + outageCluster + "/topics",
                 Map.of("name", topic, "partitions", 3, "replicationFactor", 1, "configs", Map.of())).ok();
         try (SandboxProducer producer = new SandboxProducer(SecondBroker.BOOTSTRAP)) {
@@ -58,7 +60,7 @@ class BrokerOutageTest {
         try {
             SecondBroker.start();
             if (agent != null) {
-                agent.client.delete(Sandbox.topicPath(outageCluster, topic));
+                agent.client.delete(AgentClient.topicPath(outageCluster, topic));
             }
         } finally {
             if (agent != null) {
@@ -70,13 +72,12 @@ class BrokerOutageTest {
 
     @Test
     void browseAndTailFailCleanlyWhileTheBrokerIsDownAndWorkAgainAfter() throws Exception {
-        String messages = Sandbox.topicPath(outageCluster, topic) + "/messages";
+        String messages = AgentClient.topicPath(outageCluster, topic) + "/messages";
         String browse = messages + "?position=EARLIEST&limit=500";
-        assumeTrue(Sandbox.servesMessages(agent.client, outageCluster, topic), "this agent has no message endpoints yet");
         assertEquals(500, agent.client.get(browse).ok().json().get("records").size());
 
         try (EventStream tail = EventStream.open(agent.client.port, messages + "/stream")) {
-            assertEquals(200, tail.status);
+            assertEquals(200, tail.status());
             List<AgentClient.Reply> duringStop = new CopyOnWriteArrayList<>();
             AtomicBoolean stopping = new AtomicBoolean(true);
             Thread browsing = new Thread(() -> {
@@ -84,7 +85,7 @@ class BrokerOutageTest {
                     try {
                         duringStop.add(agent.client.get(browse));
                     } catch (Exception e) {
-                        duringStop.add(new AgentClient.Reply(0, e.toString(), "", 0));
+                        duringStop.add(new AgentClient.Reply(0, e.toString(), HttpHeaders.of(Map.of(), (name, value) -> true), 0));
                     }
                 }
             });
@@ -99,9 +100,9 @@ class BrokerOutageTest {
 
             AgentClient.Reply down = agent.client.get(browse);
             assertTrue(isClearFailure(down), "browse of a stopped broker: " + down);
-            assertTrue(tail.awaitEnd(60_000), "the live tail stayed open after its broker stopped");
+            assertTrue(tail.awaitEnd(Duration.ofSeconds(60)), "the live tail stayed open after its broker stopped");
             AgentClient.Reply other = agent.client.get("/api/v1/clusters/" + sandboxCluster + "/topics?page=0&size=50");
-            assertEquals(200, other.status(), "another cluster stopped answering: " + other.body());
+            assertEquals(200, other.status(), "another cluster stopped answering: " + other.text());
         }
 
         SecondBroker.start();
@@ -110,7 +111,7 @@ class BrokerOutageTest {
         assertEquals(500, agent.client.get(browse).ok().json().get("records").size());
         try (EventStream tail = EventStream.open(agent.client.port, messages + "/stream");
              SandboxProducer producer = new SandboxProducer(SecondBroker.BOOTSTRAP)) {
-            assertEquals(200, tail.status);
+            assertEquals(200, tail.status());
             boolean delivered = Eventually.holds(30_000, () -> {
                 producer.send(topic, 1, 100);
                 String event = tail.nextData(1_000);

@@ -5,8 +5,8 @@ import static org.junit.jupiter.api.Assertions.assertTrue;
 import app.orvek.harness.AgentClient;
 import app.orvek.harness.AgentProcess;
 import app.orvek.harness.ProcessProbe;
+import app.orvek.harness.Sandbox;
 import java.nio.file.Path;
-import java.util.ArrayList;
 import java.util.List;
 import java.util.Map;
 import java.util.UUID;
@@ -36,12 +36,12 @@ class ConcurrentClientsTest {
     @Test
     void fiftyClientsForAMinuteAllSucceedAndLeaveNoGrowth() throws Exception {
         String topic = "faults-load-" + UUID.randomUUID().toString().substring(0, 8);
-        try (AgentProcess agent = Sandbox.startAgent(dataDir)) {
+        try (AgentProcess agent = AgentProcess.start(dataDir)) {
             AgentClient client = agent.client;
-            String clusterId = Sandbox.register(client, "Load sandbox", Sandbox.BOOTSTRAP);
+            String clusterId = client.register(Sandbox.plaintextCluster("Load sandbox"));
             client.post("/api/v1/clusters/" + clusterId + "/topics",
                     Map.of("name", topic, "partitions", 3, "replicationFactor", 1, "configs", Map.of())).ok();
-            List<String[]> calls = calls(clusterId, topic, Sandbox.servesMessages(client, clusterId, topic));
+            List<String[]> calls = calls(clusterId, topic);
             try {
                 for (String[] call : calls) {
                     send(client, call).ok(); // every kind once, so lazily made clients are in the baseline
@@ -62,7 +62,7 @@ class ConcurrentClientsTest {
                             try {
                                 AgentClient.Reply reply = send(client, call);
                                 if (reply.status() / 100 != 2) {
-                                    failures.add(call[0] + " " + call[1] + " → " + reply.status() + " " + reply.body());
+                                    failures.add(call[0] + " " + call[1] + " → " + reply.status() + " " + reply.text());
                                 }
                                 answered.incrementAndGet();
                             } catch (Exception e) {
@@ -84,25 +84,22 @@ class ConcurrentClientsTest {
                         probe.threadsNotNamed(LiveTailLeakTest.ELASTIC_THREADS), threadsBefore,
                         agent.heapAfterGcMb(), heapBefore));
             } finally {
-                client.delete(Sandbox.topicPath(clusterId, topic));
+                client.delete(AgentClient.topicPath(clusterId, topic));
             }
         }
     }
 
-    /** The calls the interface makes most; browse and produce once the agent has them. */
-    private static List<String[]> calls(String clusterId, String topic, boolean messages) {
+    /** The calls the interface makes most. */
+    private static List<String[]> calls(String clusterId, String topic) {
         String topics = "/api/v1/clusters/" + clusterId + "/topics";
-        List<String[]> calls = new ArrayList<>(List.of(
+        return List.of(
                 new String[] {"GET", "/api/v1/clusters?page=0&size=100"},
                 new String[] {"GET", topics + "?page=0&size=50&includeInternal=false"},
                 new String[] {"GET", topics + "?page=0&size=50&includeInternal=false&search=faults-load"},
-                new String[] {"GET", topics + "/" + topic}));
-        if (messages) {
-            calls.add(new String[] {"GET", topics + "/" + topic + "/messages?position=LATEST&limit=100"});
-            calls.add(new String[] {"GET", topics + "/" + topic + "/messages?position=EARLIEST&limit=100&partition=1"});
-            calls.add(new String[] {"POST", topics + "/" + topic + "/messages"});
-        }
-        return calls;
+                new String[] {"GET", topics + "/" + topic},
+                new String[] {"GET", topics + "/" + topic + "/messages?position=LATEST&limit=100"},
+                new String[] {"GET", topics + "/" + topic + "/messages?position=EARLIEST&limit=100&partition=1"},
+                new String[] {"POST", topics + "/" + topic + "/messages"});
     }
 
     private static AgentClient.Reply send(AgentClient client, String[] call) throws Exception {

@@ -2,11 +2,12 @@ package app.orvek.faults;
 
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertTrue;
-import static org.junit.jupiter.api.Assumptions.assumeTrue;
 
+import app.orvek.harness.AgentClient;
 import app.orvek.harness.AgentProcess;
 import app.orvek.harness.EventStream;
 import app.orvek.harness.ProcessProbe;
+import app.orvek.harness.Sandbox;
 import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.List;
@@ -48,14 +49,13 @@ class LiveTailLeakTest {
 
     @BeforeAll
     void start() throws Exception {
-        agent = Sandbox.startAgent(dataDir);
+        agent = AgentProcess.start(dataDir);
         probe = new ProcessProbe(agent.pid());
-        producer = new SandboxProducer(Sandbox.BOOTSTRAP);
-        String clusterId = Sandbox.register(agent.client, "Tail sandbox", Sandbox.BOOTSTRAP);
+        producer = new SandboxProducer(Sandbox.plaintext());
+        String clusterId = agent.client.register(Sandbox.plaintextCluster("Tail sandbox"));
         agent.client.post("/api/v1/clusters/" + clusterId + "/topics",
                 Map.of("name", topic, "partitions", 3, "replicationFactor", 1, "configs", Map.of())).ok();
-        topicPath = Sandbox.topicPath(clusterId, topic);
-        assumeTrue(Sandbox.servesMessages(agent.client, clusterId, topic), "this agent has no message endpoints yet");
+        topicPath = AgentClient.topicPath(clusterId, topic);
         stream = topicPath + "/messages/stream";
         // One tail opened and closed first, so that whatever the agent creates once is in the baseline.
         try (EventStream first = openOnceAllowed()) {
@@ -120,7 +120,7 @@ class LiveTailLeakTest {
         Baseline before = settledBaseline();
         double heapBefore = agent.heapAfterGcMb();
         try (EventStream stalled = EventStream.open(agent.client.port, stream, 4_096)) {
-            assertEquals(200, stalled.status);
+            assertEquals(200, stalled.status());
             // Far more than any socket buffer holds: 60 MB the client never reads.
             for (int i = 0; i < 30; i++) {
                 producer.send(topic, 2_000, 1_000);
@@ -168,8 +168,8 @@ class LiveTailLeakTest {
         long end = System.currentTimeMillis() + SETTLE_MS;
         while (true) {
             EventStream s = EventStream.open(agent.client.port, stream);
-            if (s.status != 429 || System.currentTimeMillis() > end) {
-                assertEquals(200, s.status, "the tail did not open");
+            if (s.status() != 429 || System.currentTimeMillis() > end) {
+                assertEquals(200, s.status(), "the tail did not open");
                 return s;
             }
             s.close();

@@ -6,6 +6,7 @@ import static org.junit.jupiter.api.Assertions.assertNotEquals;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import app.orvek.harness.AgentProcess;
+import app.orvek.harness.Sandbox;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.sql.Connection;
@@ -29,8 +30,8 @@ class LostKeyTest {
 
     @Test
     void aLostKeyWithSecretsStoredStopsTheStartNamingTheKeyFile() throws Exception {
-        try (AgentProcess agent = Sandbox.startAgent(dataDir)) {
-            Map<String, Object> sasl = Sandbox.cluster("with a secret", NOWHERE);
+        try (AgentProcess agent = AgentProcess.start(dataDir)) {
+            Map<String, Object> sasl = Sandbox.cluster("with a secret", NOWHERE, "PLAINTEXT");
             sasl.put("securityProtocol", "SASL_PLAINTEXT");
             sasl.put("saslMechanism", "PLAIN");
             sasl.put("saslUsername", "user");
@@ -40,7 +41,7 @@ class LostKeyTest {
         Path key = dataDir.resolve("orvek-agent.key");
         Files.delete(key);
 
-        AgentProcess restarted = AgentProcess.spawn(Sandbox.java(), Sandbox.agentJar(), dataDir, "");
+        AgentProcess restarted = AgentProcess.spawn(AgentProcess.JAVA, Sandbox.agentJar(), dataDir, "");
         try (restarted) {
             assertNotEquals(0, restarted.awaitExit(Duration.ofSeconds(60)));
             assertTrue(restarted.log().contains(key.toString()), restarted.log());
@@ -51,11 +52,11 @@ class LostKeyTest {
 
     @Test
     void aLostKeyWithoutSecretsIsSimplyMadeAgain() throws Exception {
-        try (AgentProcess agent = Sandbox.startAgent(dataDir)) {
-            Sandbox.register(agent.client, "no secret", NOWHERE);
+        try (AgentProcess agent = AgentProcess.start(dataDir)) {
+            agent.client.register(Sandbox.cluster("no secret", NOWHERE, "PLAINTEXT"));
         }
         Files.delete(dataDir.resolve("orvek-agent.key"));
-        try (AgentProcess agent = Sandbox.startAgent(dataDir)) {
+        try (AgentProcess agent = AgentProcess.start(dataDir)) {
             assertEquals(1, agent.client.get("/api/v1/clusters").ok().json().get("totalElements").asInt());
         }
     }

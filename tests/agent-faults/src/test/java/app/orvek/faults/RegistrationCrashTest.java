@@ -5,8 +5,9 @@ import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import app.orvek.harness.AgentClient;
 import app.orvek.harness.AgentProcess;
+import app.orvek.harness.Sandbox;
 import com.fasterxml.jackson.databind.JsonNode;
-import java.io.IOException;
+import java.io.UncheckedIOException;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.sql.Connection;
@@ -54,7 +55,7 @@ class RegistrationCrashTest {
         int kills = 0;
         try {
             while (writes < WRITES) {
-                AgentProcess agent = Sandbox.startAgent(dataDir);
+                AgentProcess agent = AgentProcess.start(dataDir);
                 assertStoreHoldsAnsweredWrites(agent.client, "after kill " + kills + " (seed " + seed + ")");
                 // A kill after a random number of writes plus a random few milliseconds, so that it lands
                 // anywhere inside a request, however fast this machine writes.
@@ -70,7 +71,7 @@ class RegistrationCrashTest {
                 writing.get(60, TimeUnit.SECONDS);
                 assertEquals("ok", integrityCheck(), "integrity after kill " + kills + " (seed " + seed + ")");
             }
-            try (AgentProcess agent = Sandbox.startAgent(dataDir)) {
+            try (AgentProcess agent = AgentProcess.start(dataDir)) {
                 assertStoreHoldsAnsweredWrites(agent.client, "at the end (seed " + seed + ")");
             }
         } finally {
@@ -89,7 +90,7 @@ class RegistrationCrashTest {
             String name = "crash-" + attempts++;
             try {
                 if (choice < 6) {
-                    AgentClient.Reply reply = agent.post("/api/v1/clusters", Sandbox.cluster(name, NOWHERE));
+                    AgentClient.Reply reply = agent.post("/api/v1/clusters", Sandbox.cluster(name, NOWHERE, "PLAINTEXT"));
                     if (reply.status() == 201) {
                         names.put(reply.json().get("id").asText(), name);
                     }
@@ -97,9 +98,9 @@ class RegistrationCrashTest {
                     String id = live.get(random.nextInt(live.size()));
                     undecided.put(id, Set.of(names.get(id), choice < 9 ? name : "(deleted)"));
                     AgentClient.Reply reply = choice < 9
-                            ? agent.put("/api/v1/clusters/" + id, Sandbox.cluster(name, NOWHERE))
+                            ? agent.put("/api/v1/clusters/" + id, Sandbox.cluster(name, NOWHERE, "PLAINTEXT"))
                             : agent.delete("/api/v1/clusters/" + id);
-                    assertTrue(reply.status() / 100 == 2, "write refused: " + reply.status() + " " + reply.body());
+                    assertTrue(reply.status() / 100 == 2, "write refused: " + reply.status() + " " + reply.text());
                     undecided.remove(id);
                     if (choice < 9) {
                         names.put(id, name);
@@ -109,7 +110,7 @@ class RegistrationCrashTest {
                     }
                 }
                 writes++;
-            } catch (IOException e) {
+            } catch (UncheckedIOException e) {
                 return; // killed mid-request: what it did is undecided
             }
         }

@@ -1,5 +1,6 @@
 package app.orvek.faults;
 
+import app.orvek.harness.Sandbox;
 import java.io.IOException;
 import java.util.Map;
 import java.util.concurrent.TimeUnit;
@@ -24,11 +25,11 @@ final class SecondBroker {
     }
 
     private static void run(String command) throws Exception {
-        ProcessBuilder builder = new ProcessBuilder(Sandbox.REPOSITORY.resolve("scripts/local-kafka.sh").toString(), command)
+        ProcessBuilder builder = new ProcessBuilder(Sandbox.repoRoot().resolve("scripts/local-kafka.sh").toString(), command)
                 .redirectErrorStream(true)
                 .redirectOutput(ProcessBuilder.Redirect.INHERIT);
         Map<String, String> env = builder.environment();
-        env.put("ORVEK_SANDBOX_DIR", Sandbox.REPOSITORY.resolve("build/fault-sandbox").toString());
+        env.put("ORVEK_SANDBOX_DIR", Sandbox.repoRoot().resolve("build/fault-sandbox").toString());
         env.put("ORVEK_SANDBOX_PLAINTEXT_PORT", Integer.toString(PLAINTEXT_PORT));
         env.put("ORVEK_SANDBOX_SASL_PORT", Integer.toString(PLAINTEXT_PORT + 1));
         env.put("ORVEK_SANDBOX_SSL_PORT", Integer.toString(PLAINTEXT_PORT + 2));

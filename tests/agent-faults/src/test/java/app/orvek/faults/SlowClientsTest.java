@@ -6,10 +6,12 @@ import static org.junit.jupiter.api.Assertions.assertTrue;
 import static org.junit.jupiter.api.Assertions.fail;
 
 import app.orvek.harness.AgentClient;
+import app.orvek.harness.RunningAgent;
 import com.fasterxml.jackson.databind.JsonNode;
 import java.io.IOException;
 import java.io.InputStream;
 import java.io.OutputStream;
+import java.io.UncheckedIOException;
 import java.net.InetSocketAddress;
 import java.net.Socket;
 import java.net.http.HttpTimeoutException;
@@ -75,8 +77,9 @@ class SlowClientsTest {
 
             try {
                 AgentClient.Reply health = AGENT.process().client.send(AGENT.process().client.request("/actuator/health").timeout(ANSWER_BOUND).GET());
-                assertEquals(200, health.status(), health.body());
-            } catch (HttpTimeoutException e) {
+                assertEquals(200, health.status(), health.text());
+            } catch (UncheckedIOException e) {
+                assertTrue(e.getCause() instanceof HttpTimeoutException, e.toString());
                 fail("no health answer within " + ANSWER_BOUND + " while " + tricklers.size() + " connections trickled bodies");
             }
         } finally {

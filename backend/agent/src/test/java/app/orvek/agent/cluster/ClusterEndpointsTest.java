@@ -4,9 +4,9 @@ import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
-import app.orvek.agent.Sandbox;
 import app.orvek.agent.TestAgent;
-import app.orvek.agent.TestAgent.Reply;
+import app.orvek.harness.AgentClient.Reply;
+import app.orvek.harness.Sandbox;
 import com.fasterxml.jackson.databind.JsonNode;
 import java.sql.Connection;
 import java.sql.DriverManager;

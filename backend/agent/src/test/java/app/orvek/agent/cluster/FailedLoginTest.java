@@ -4,9 +4,9 @@ import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import app.orvek.agent.RecordingRelay;
-import app.orvek.agent.Sandbox;
 import app.orvek.agent.TestAgent;
-import app.orvek.agent.TestAgent.Reply;
+import app.orvek.harness.AgentClient.Reply;
+import app.orvek.harness.Sandbox;
 import java.io.IOException;
 import java.nio.file.Files;
 import java.util.List;

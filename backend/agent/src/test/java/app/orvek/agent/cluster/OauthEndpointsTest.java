@@ -2,8 +2,8 @@ package app.orvek.agent.cluster;
 
 import static org.junit.jupiter.api.Assertions.assertEquals;
 
-import app.orvek.agent.Sandbox;
 import app.orvek.agent.TestAgent;
+import app.orvek.harness.Sandbox;
 import java.util.Arrays;
 import java.util.Map;
 import java.util.Set;

@@ -5,9 +5,9 @@ import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import app.orvek.agent.RecordingRelay;
-import app.orvek.agent.Sandbox;
 import app.orvek.agent.TestAgent;
-import app.orvek.agent.TestAgent.Reply;
+import app.orvek.harness.AgentClient.Reply;
+import app.orvek.harness.Sandbox;
 import java.util.LinkedHashMap;
 import java.util.Map;
 import java.util.function.Consumer;

@@ -1,6 +1,6 @@
 package app.orvek.agent.group;
 
-import app.orvek.agent.Sandbox;
+import app.orvek.harness.Sandbox;
 import java.io.ByteArrayOutputStream;
 import java.io.PrintStream;
 import java.nio.charset.StandardCharsets;

@@ -2,9 +2,9 @@ package app.orvek.agent.group;
 
 import static org.junit.jupiter.api.Assertions.assertEquals;
 
-import app.orvek.agent.Sandbox;
 import app.orvek.agent.TestAgent;
-import app.orvek.agent.TestAgent.Reply;
+import app.orvek.harness.AgentClient.Reply;
+import app.orvek.harness.Sandbox;
 import java.time.Duration;
 import java.util.HashMap;
 import java.util.List;

@@ -3,12 +3,12 @@ package app.orvek.agent.group;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
-import app.orvek.agent.Sandbox;
 import app.orvek.agent.TestAgent;
-import app.orvek.agent.TestAgent.Reply;
 import app.orvek.agent.group.GroupCommand.Described;
 import app.orvek.agent.group.GroupCommand.Planned;
 import app.orvek.agent.group.GroupFixtures.RunningConsumer;
+import app.orvek.harness.AgentClient.Reply;
+import app.orvek.harness.Sandbox;
 import com.fasterxml.jackson.databind.JsonNode;
 import java.time.Instant;
 import java.time.ZoneOffset;

@@ -6,7 +6,7 @@ import static org.junit.jupiter.api.Assertions.assertNull;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import app.orvek.agent.TestAgent;
-import app.orvek.agent.TestAgent.Reply;
+import app.orvek.harness.AgentClient.Reply;
 import java.io.IOException;
 import java.io.InputStream;
 import java.io.OutputStream;

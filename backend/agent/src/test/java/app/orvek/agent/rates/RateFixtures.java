@@ -1,8 +1,8 @@
 package app.orvek.agent.rates;
 
-import app.orvek.agent.Sandbox;
 import app.orvek.agent.TestAgent;
 import app.orvek.agent.group.GroupFixtures;
+import app.orvek.harness.Sandbox;
 import com.fasterxml.jackson.databind.JsonNode;
 import java.time.Duration;
 import java.util.List;

@@ -3,11 +3,11 @@ package app.orvek.agent.rates;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
-import app.orvek.agent.Sandbox;
 import app.orvek.agent.TestAgent;
 import app.orvek.agent.group.GroupFixtures;
 import app.orvek.agent.rates.RateFixtures.PacedConsumer;
 import app.orvek.agent.rates.RateFixtures.SteadyProducer;
+import app.orvek.harness.Sandbox;
 import com.fasterxml.jackson.databind.JsonNode;
 import java.time.Duration;
 import java.util.List;

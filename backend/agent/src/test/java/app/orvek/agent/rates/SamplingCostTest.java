@@ -3,10 +3,10 @@ package app.orvek.agent.rates;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
-import app.orvek.agent.Sandbox;
 import app.orvek.agent.TestAgent;
-import app.orvek.agent.TestAgent.Reply;
 import app.orvek.agent.group.GroupFixtures;
+import app.orvek.harness.AgentClient.Reply;
+import app.orvek.harness.Sandbox;
 import java.time.Duration;
 import java.util.ArrayList;
 import java.util.List;

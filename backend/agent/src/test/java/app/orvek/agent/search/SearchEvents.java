@@ -2,10 +2,8 @@ package app.orvek.agent.search;
 
 import app.orvek.agent.TestAgent;
 import app.orvek.agent.http.Json;
-import app.orvek.agent.message.EventStream;
+import app.orvek.harness.EventStream;
 import com.fasterxml.jackson.databind.JsonNode;
-import java.net.URI;
-import java.net.http.HttpRequest;
 import java.time.Duration;
 import java.util.ArrayList;
 import java.util.List;
@@ -32,21 +30,16 @@ final class SearchEvents implements AutoCloseable {
 
     /** A POST with a JSON body whose answer is an event stream. */
     static SearchEvents post(TestAgent agent, String path, Object body) throws Exception {
-        return new SearchEvents(EventStream.open(HttpRequest.newBuilder(URI.create(agent.base() + path))
-                .header("Content-Type", "application/json").POST(TestAgent.json(body)).build()));
+        return new SearchEvents(EventStream.post(agent.port, path, body));
     }
 
-    /** The next named event; comments and blank lines are skipped. */
+    /** The next named event; comments are skipped. */
     Event next() throws Exception {
-        String name = "message";
-        while (true) {
-            String line = stream.await(l -> true, WAIT);
-            if (line.startsWith("event:")) {
-                name = line.substring("event:".length()).trim();
-            } else if (line.startsWith("data:")) {
-                return new Event(name, Json.mapper().readTree(line.substring("data:".length()).trim()));
-            }
+        EventStream.Event event = stream.next(WAIT);
+        if (event == null) {
+            throw new AssertionError("the stream ended before its done event");
         }
+        return new Event(event.name(), Json.mapper().readTree(event.data()));
     }
 
     /** Reads to the end, keeping matches and progress; answers the done event's data. */

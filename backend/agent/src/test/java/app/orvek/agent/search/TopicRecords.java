@@ -1,6 +1,6 @@
 package app.orvek.agent.search;
 
-import app.orvek.agent.Sandbox;
+import app.orvek.harness.Sandbox;
 import java.time.Duration;
 import java.util.ArrayList;
 import java.util.Comparator;

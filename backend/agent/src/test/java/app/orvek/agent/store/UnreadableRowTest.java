@@ -2,9 +2,9 @@ package app.orvek.agent.store;
 
 import static org.junit.jupiter.api.Assertions.assertEquals;
 
-import app.orvek.agent.Sandbox;
 import app.orvek.agent.TestAgent;
-import app.orvek.agent.TestAgent.Reply;
+import app.orvek.harness.AgentClient.Reply;
+import app.orvek.harness.Sandbox;
 import java.sql.Connection;
 import java.sql.DriverManager;
 import java.sql.PreparedStatement;

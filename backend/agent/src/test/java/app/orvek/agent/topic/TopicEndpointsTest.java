@@ -4,12 +4,12 @@ import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
-import app.orvek.agent.Sandbox;
 import app.orvek.agent.TestAgent;
-import app.orvek.agent.TestAgent.Reply;
 import app.orvek.agent.kafka.ClientSettings;
 import app.orvek.agent.store.Registration;
 import app.orvek.agent.store.SecurityProtocol;
+import app.orvek.harness.AgentClient.Reply;
+import app.orvek.harness.Sandbox;
 import com.fasterxml.jackson.databind.JsonNode;
 import java.time.Instant;
 import java.util.ArrayList;

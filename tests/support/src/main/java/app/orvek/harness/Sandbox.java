@@ -1,4 +1,4 @@
-package app.orvek.agent;
+package app.orvek.harness;
 
 import java.nio.file.Files;
 import java.nio.file.Path;
@@ -6,7 +6,10 @@ import java.util.LinkedHashMap;
 import java.util.Map;
 import java.util.UUID;
 
-/** The sandbox broker's listeners and test credentials (fixtures of scripts/local-kafka.sh). */
+/**
+ * The sandbox broker's listeners and test credentials (fixtures of scripts/local-kafka.sh), registration
+ * bodies for them, and where the repository and the built agent jar are.
+ */
 public final class Sandbox {
     public static final int PLAINTEXT_PORT = port("ORVEK_SANDBOX_PLAINTEXT_PORT", 9092);
     public static final int SASL_PORT = port("ORVEK_SANDBOX_SASL_PORT", 9093);
@@ -120,6 +123,18 @@ public final class Sandbox {
         return body;
     }
 
+    /** The agent jar the host stages: ORVEK_AGENT_JAR when set, the build's own otherwise. */
+    public static Path agentJar() {
+        String explicit = System.getenv("ORVEK_AGENT_JAR");
+        Path jar = explicit != null && !explicit.isBlank()
+                ? Path.of(explicit)
+                : repoRoot().resolve("backend/agent/build/libs/orvek-agent.jar");
+        if (!Files.isRegularFile(jar)) {
+            throw new IllegalStateException(jar + " is missing; run 'make agent' first");
+        }
+        return jar;
+    }
+
     public static Path repoRoot() {
         Path dir = Path.of("").toAbsolutePath();
         while (dir != null && !Files.exists(dir.resolve("scripts/local-kafka.sh"))) {
@@ -131,7 +146,8 @@ public final class Sandbox {
         return dir;
     }
 
-    static int port(String variable, int fallback) {
+    /** A port from the environment variable the sandbox scripts read, or their default. */
+    public static int port(String variable, int fallback) {
         String value = System.getenv(variable);
         return value == null || value.isBlank() ? fallback : Integer.parseInt(value.trim());
     }

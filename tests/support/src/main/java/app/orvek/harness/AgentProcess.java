@@ -12,6 +12,8 @@ import java.util.regex.Pattern;
 
 /** The real agent jar run as a child process on a free port, with its output kept in a log file. */
 public final class AgentProcess implements AutoCloseable {
+    /** The Java running the caller, which the tests start the agent jar with. */
+    public static final Path JAVA = Path.of(System.getProperty("java.home"), "bin", "java");
     private static final Pattern HEAP_USED = Pattern.compile("used (\\d+)K");
 
     private final Process process;
@@ -47,9 +49,9 @@ public final class AgentProcess implements AutoCloseable {
         return new AgentProcess(process, spawned, port, log);
     }
 
-    /** Starts the agent and waits until it answers. */
-    public static AgentProcess start(Path java, Path jar, Path dataDir) throws Exception {
-        AgentProcess agent = spawn(java, jar, dataDir, "");
+    /** Starts the built agent jar on a data folder of its own and waits until it answers. */
+    public static AgentProcess start(Path dataDir) throws Exception {
+        AgentProcess agent = spawn(JAVA, Sandbox.agentJar(), dataDir, "");
         agent.awaitHealthy(Duration.ofSeconds(60));
         return agent;
     }

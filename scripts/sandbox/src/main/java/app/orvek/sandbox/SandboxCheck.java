@@ -1,4 +1,6 @@
 // Proves the sandbox broker serves each listener with its credentials: create a topic, produce, consume back.
+package app.orvek.sandbox;
+
 import java.time.Duration;
 import java.util.List;
 import java.util.Map;

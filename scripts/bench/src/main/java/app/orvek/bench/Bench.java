@@ -49,7 +49,7 @@ public final class Bench {
                 figures.add("6. Agent resident memory, idle", String.format("%.0f MB", new ProcessProbe(agent.pid()).residentMb()), "≤ 150 MB", "");
             }
             String clusterId = register(agent.client, bootstrap);
-            Path libs = root.resolve("build/bench/libs");
+            Path libs = root.resolve("scripts/bench/build/libs");
             if (runs.test("3")) {
                 TopicListBench.run(agent.client, clusterId, figures);
             }

@@ -1,5 +1,7 @@
 // Drives local-kafka.sh against a broker of its own under a low open-file limit: "running" only while the
 // broker answers, and status and start name the cause from its log when it does not.
+package app.orvek.sandbox;
+
 import java.io.IOException;
 import java.net.ServerSocket;
 import java.nio.charset.StandardCharsets;

@@ -1,6 +1,5 @@
-package app.orvek.faults;
+package app.orvek.harness;
 
-import app.orvek.harness.AgentProcess;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.Comparator;
@@ -10,14 +9,14 @@ import org.junit.jupiter.api.extension.BeforeAllCallback;
 import org.junit.jupiter.api.extension.ExtensionContext;
 
 /** The real agent jar on a data folder of its own for one test class: {@code @RegisterExtension static RunningAgent agent}. */
-final class RunningAgent implements BeforeAllCallback, AfterAllCallback {
+public final class RunningAgent implements BeforeAllCallback, AfterAllCallback {
     private Path dataDir;
     private AgentProcess process;
 
     @Override
     public void beforeAll(ExtensionContext context) throws Exception {
         dataDir = Files.createTempDirectory("orvek-faults-agent");
-        process = Sandbox.startAgent(dataDir);
+        process = AgentProcess.start(dataDir);
     }
 
     @Override
@@ -33,11 +32,11 @@ final class RunningAgent implements BeforeAllCallback, AfterAllCallback {
         }
     }
 
-    AgentProcess process() {
+    public AgentProcess process() {
         return process;
     }
 
-    int port() {
+    public int port() {
         return process.client.port;
     }
 }
