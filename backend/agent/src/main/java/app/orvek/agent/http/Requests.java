@@ -175,6 +175,28 @@ public final class Requests {
         };
     }
 
+    /** The parameter as a whole number that fits an int, or null when it is absent or blank. */
+    public static Integer optionalIntParam(Context ctx, String name) {
+        Long value = longParam(ctx, name);
+        if (value != null && value != value.intValue()) {
+            throw new BadRequest(name + " is out of range");
+        }
+        return value == null ? null : value.intValue();
+    }
+
+    /** The parameter as one of the enumeration's constants, in any case; null when absent or blank. */
+    public static <E extends Enum<E>> E enumParam(Context ctx, String name, Class<E> type) {
+        String raw = textParam(ctx, name);
+        if (raw == null) {
+            return null;
+        }
+        try {
+            return Enum.valueOf(type, raw.toUpperCase(Locale.ROOT));
+        } catch (IllegalArgumentException e) {
+            throw new BadRequest(name + " must be one of " + Arrays.toString(type.getEnumConstants()));
+        }
+    }
+
     /** The parameter trimmed, or null when absent or blank. */
     public static String textParam(Context ctx, String name) {
         String raw = ctx.queryParam(name);
@@ -189,5 +211,15 @@ public final class Requests {
     /** The topic name of the path, already percent-decoded. */
     public static String topic(Context ctx) {
         return ctx.pathParam("topic");
+    }
+
+    /** The consumer group id of the path, already percent-decoded (it may hold any character, "/" included). */
+    public static String group(Context ctx) {
+        return ctx.pathParam("groupId");
+    }
+
+    /** The broker id of the path. */
+    public static String broker(Context ctx) {
+        return ctx.pathParam("brokerId");
     }
 }

@@ -11,8 +11,6 @@ import io.javalin.router.JavalinDefaultRoutingApi;
 import jakarta.servlet.http.HttpServletResponse;
 import java.io.IOException;
 import java.io.OutputStream;
-import java.util.Arrays;
-import java.util.Locale;
 
 /** HTTP in and out for searching a topic, and for exporting, importing and copying its records. */
 final class SearchController implements ApiRoutes {
@@ -114,33 +112,13 @@ final class SearchController implements ApiRoutes {
     }
 
     static SearchQuery searchQuery(Context ctx) {
-        return new SearchQuery(ctx.queryParam("q"), enumParam(ctx, "in", SearchScope.class),
-                enumParam(ctx, "mode", SearchMode.class), Requests.textParam(ctx, "field"),
+        return new SearchQuery(ctx.queryParam("q"), Requests.enumParam(ctx, "in", SearchScope.class),
+                Requests.enumParam(ctx, "mode", SearchMode.class), Requests.textParam(ctx, "field"),
                 Requests.boolParam(ctx, "caseSensitive", false));
     }
 
     static RangeSelection range(Context ctx) {
-        return new RangeSelection(partition(ctx), Requests.longParam(ctx, "fromOffset"), Requests.longParam(ctx, "from"),
-                Requests.longParam(ctx, "to"), null);
-    }
-
-    static Integer partition(Context ctx) {
-        Long partition = Requests.longParam(ctx, "partition");
-        if (partition != null && partition != partition.intValue()) {
-            throw new BadRequest("partition is out of range");
-        }
-        return partition == null ? null : partition.intValue();
-    }
-
-    static <E extends Enum<E>> E enumParam(Context ctx, String name, Class<E> type) {
-        String raw = Requests.textParam(ctx, name);
-        if (raw == null) {
-            return null;
-        }
-        try {
-            return Enum.valueOf(type, raw.toUpperCase(Locale.ROOT));
-        } catch (IllegalArgumentException e) {
-            throw new BadRequest(name + " must be one of " + Arrays.toString(type.getEnumConstants()));
-        }
+        return new RangeSelection(Requests.optionalIntParam(ctx, "partition"), Requests.longParam(ctx, "fromOffset"),
+                Requests.longParam(ctx, "from"), Requests.longParam(ctx, "to"), null);
     }
 }
