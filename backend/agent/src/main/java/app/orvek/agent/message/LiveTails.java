@@ -3,9 +3,8 @@ package app.orvek.agent.message;
 import app.orvek.agent.error.TooManyRequests;
 import app.orvek.agent.http.EventStreamResponse;
 import app.orvek.agent.kafka.AdminClients;
-import app.orvek.agent.kafka.Deadline;
+import app.orvek.agent.kafka.ClusterSession;
 import app.orvek.agent.store.ClusterStore;
-import app.orvek.agent.store.Registration;
 import app.orvek.agent.topic.TopicLookup;
 import io.javalin.http.Context;
 import io.javalin.http.sse.SseClient;
@@ -53,10 +52,9 @@ final class LiveTails implements AutoCloseable {
     }
 
     private TailTarget target(String clusterId, String topic, Integer partition) {
-        Registration registration = store.get(clusterId);
-        Deadline deadline = Deadline.forCluster(registration.bootstrapServers());
-        return new TailTarget(registration, topic, TopicPartitions.chosen(
-                TopicLookup.describe(admins.admin(registration, deadline), topic, deadline), partition));
+        ClusterSession s = ClusterSession.open(store, admins, clusterId);
+        return new TailTarget(s.registration(), topic, TopicPartitions.chosen(
+                TopicLookup.describe(s.admin(), topic, s.deadline()), partition));
     }
 
     /** Starts one stream on threads of its own; returns at once. Its slot is given back when it ends. */
