@@ -1,6 +1,7 @@
 package app.orvek.agent.message;
 
 import app.orvek.agent.http.ApiRoutes;
+import app.orvek.agent.http.EventStreamResponse;
 import app.orvek.agent.http.Requests;
 import app.orvek.agent.topic.TopicController;
 import io.javalin.http.Context;
@@ -28,7 +29,8 @@ final class MessageController implements ApiRoutes {
                 Requests.cluster(ctx), Requests.topic(ctx), browseQuery(ctx))));
         routes.post(MESSAGES, ctx -> ctx.status(HttpStatus.CREATED).json(producer.produce(
                 Requests.cluster(ctx), Requests.topic(ctx), Requests.body(ctx, ProduceRequest.class))));
-        routes.get(STREAM, ctx -> tails.open(ctx, Requests.cluster(ctx), Requests.topic(ctx), Requests.optionalIntParam(ctx, "partition")));
+        routes.get(STREAM, ctx -> EventStreamResponse.open(ctx, tails.prepare(Requests.cluster(ctx), Requests.topic(ctx),
+                Requests.optionalIntParam(ctx, "partition"))));
     }
 
     private static BrowseQuery browseQuery(Context ctx) {

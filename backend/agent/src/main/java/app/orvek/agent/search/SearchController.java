@@ -32,7 +32,7 @@ final class SearchController implements ApiRoutes {
 
     @Override
     public void register(JavalinDefaultRoutingApi routes) {
-        routes.get(MESSAGES + "/search", ctx -> stream(ctx, searches.prepare(Requests.cluster(ctx),
+        routes.get(MESSAGES + "/search", ctx -> EventStreamResponse.open(ctx, searches.prepare(Requests.cluster(ctx),
                 Requests.topic(ctx), searchQuery(ctx), range(ctx),
                 Requests.intParam(ctx, "maxMatches", SearchService.DEFAULT_MAX_MATCHES))));
         routes.get(MESSAGES + "/export", this::export);
@@ -40,7 +40,7 @@ final class SearchController implements ApiRoutes {
                 Requests.topic(ctx), new ImportOptions(Requests.boolParam(ctx, "keepPartition", true),
                         Requests.boolParam(ctx, "keepTimestamps", true), Requests.longParam(ctx, "rate")),
                 Requests.uploadBody(ctx))));
-        routes.post(MESSAGES + "/copy", ctx -> stream(ctx, copies.prepare(Requests.cluster(ctx),
+        routes.post(MESSAGES + "/copy", ctx -> EventStreamResponse.open(ctx, copies.prepare(Requests.cluster(ctx),
                 Requests.topic(ctx), Requests.body(ctx, CopyRequest.class))));
     }
 
@@ -100,15 +100,6 @@ final class SearchController implements ApiRoutes {
             throw new BadRequest("give the start once: position with offset or timestamp, or fromOffset or from");
         }
         return browse != null ? browse : search;
-    }
-
-    private static void stream(Context ctx, StreamJob job) throws IOException {
-        try {
-            EventStreamResponse.open(ctx, client -> job.start(new SseEventSink(client)));
-        } catch (IOException | RuntimeException e) {
-            job.abandon();
-            throw e;
-        }
     }
 
     static SearchQuery searchQuery(Context ctx) {
