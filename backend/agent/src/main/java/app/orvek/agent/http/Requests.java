@@ -1,9 +1,11 @@
 package app.orvek.agent.http;
 
 import app.orvek.agent.api.PageRequest;
+import app.orvek.agent.error.AgentException;
 import app.orvek.agent.error.BadRequest;
 import com.fasterxml.jackson.core.JsonProcessingException;
 import com.fasterxml.jackson.databind.exc.MismatchedInputException;
+import com.fasterxml.jackson.databind.exc.ValueInstantiationException;
 import io.javalin.http.ContentTooLargeResponse;
 import io.javalin.http.Context;
 import io.javalin.http.HttpResponseException;
@@ -35,6 +37,12 @@ public final class Requests {
         T value;
         try {
             value = Json.mapper().readValue(bytes, type);
+        } catch (ValueInstantiationException e) {
+            // A request record refused its own values: its sentence is the answer.
+            if (e.getCause() instanceof AgentException refused) {
+                throw refused;
+            }
+            throw new BadRequest("Malformed JSON body: " + e.getOriginalMessage());
         } catch (MismatchedInputException e) {
             throw new BadRequest(mismatch(e));
         } catch (JsonProcessingException e) {
