@@ -3,7 +3,6 @@ package app.orvek.agent.broker;
 import app.orvek.agent.api.ConfigUpdate;
 import app.orvek.agent.http.ApiRoutes;
 import app.orvek.agent.http.Requests;
-import io.javalin.http.Context;
 import io.javalin.router.JavalinDefaultRoutingApi;
 
 /** HTTP in and out for a cluster's brokers, their configuration and the cluster's health. */
@@ -21,20 +20,11 @@ public final class BrokerController implements ApiRoutes {
 
     @Override
     public void register(JavalinDefaultRoutingApi routes) {
-        routes.get(CLUSTER + "/brokers", ctx -> ctx.json(queries.brokers(cluster(ctx))));
-        routes.get(BROKER_CONFIG, ctx -> ctx.json(configs.get(cluster(ctx), broker(ctx))));
-        routes.put(BROKER_CONFIG, ctx -> ctx.json(configs.update(cluster(ctx), broker(ctx),
+        routes.get(CLUSTER + "/brokers", ctx -> ctx.json(queries.brokers(Requests.cluster(ctx))));
+        routes.get(BROKER_CONFIG, ctx -> ctx.json(configs.get(Requests.cluster(ctx), Requests.broker(ctx))));
+        routes.put(BROKER_CONFIG, ctx -> ctx.json(configs.update(Requests.cluster(ctx), Requests.broker(ctx),
                 Requests.body(ctx, ConfigUpdate.class))));
-        routes.get(CLUSTER + "/health", ctx -> ctx.json(queries.health(cluster(ctx))));
-        routes.get(CLUSTER + "/health/partitions", ctx -> ctx.json(queries.partitions(cluster(ctx),
+        routes.get(CLUSTER + "/health", ctx -> ctx.json(queries.health(Requests.cluster(ctx))));
+        routes.get(CLUSTER + "/health/partitions", ctx -> ctx.json(queries.partitions(Requests.cluster(ctx),
                 PartitionProblem.parse(ctx.queryParam("kind")), Requests.page(ctx))));
-    }
-
-    private static String cluster(Context ctx) {
-        return ctx.pathParam("clusterId");
-    }
-
-    private static String broker(Context ctx) {
-        return ctx.pathParam("brokerId");
-    }
-}
+    }}

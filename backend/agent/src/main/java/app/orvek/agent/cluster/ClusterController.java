@@ -24,21 +24,16 @@ public final class ClusterController implements ApiRoutes {
         routes.post(CLUSTERS, ctx -> ctx.status(HttpStatus.CREATED).json(clusters.create(body(ctx))));
         // Registered before the {clusterId} routes so that "test-connection" is never read as an id.
         routes.post(CLUSTERS + "/test-connection", ctx -> ctx.json(inspector.testUnsaved(body(ctx))));
-        routes.get(CLUSTER, ctx -> ctx.json(clusters.get(id(ctx))));
-        routes.put(CLUSTER, ctx -> ctx.json(clusters.update(id(ctx), body(ctx))));
+        routes.get(CLUSTER, ctx -> ctx.json(clusters.get(Requests.cluster(ctx))));
+        routes.put(CLUSTER, ctx -> ctx.json(clusters.update(Requests.cluster(ctx), body(ctx))));
         routes.delete(CLUSTER, ctx -> {
-            clusters.delete(id(ctx));
+            clusters.delete(Requests.cluster(ctx));
             ctx.status(HttpStatus.NO_CONTENT);
         });
-        routes.get(CLUSTER + "/overview", ctx -> ctx.json(inspector.overview(id(ctx))));
-        routes.post(CLUSTER + "/test-connection", ctx -> ctx.json(inspector.testSaved(id(ctx))));
+        routes.get(CLUSTER + "/overview", ctx -> ctx.json(inspector.overview(Requests.cluster(ctx))));
+        routes.post(CLUSTER + "/test-connection", ctx -> ctx.json(inspector.testSaved(Requests.cluster(ctx))));
     }
 
     private static ClusterRequest body(Context ctx) {
         return Requests.body(ctx, ClusterRequest.class);
-    }
-
-    static String id(Context ctx) {
-        return ctx.pathParam("clusterId");
-    }
-}
+    }}

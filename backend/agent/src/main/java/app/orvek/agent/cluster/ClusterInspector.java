@@ -6,6 +6,7 @@ import app.orvek.agent.cluster.ClusterOverview.ControllerInfo;
 import app.orvek.agent.error.AgentException;
 import app.orvek.agent.error.Forbidden;
 import app.orvek.agent.kafka.AdminClients;
+import app.orvek.agent.kafka.ClusterSession;
 import app.orvek.agent.kafka.ConfigEntries;
 import app.orvek.agent.kafka.Deadline;
 import app.orvek.agent.kafka.MetadataQuorum;
@@ -83,22 +84,20 @@ public final class ClusterInspector {
     }
 
     public ClusterOverview overview(String id) {
-        Registration registration = store.get(id);
-        Deadline deadline = Deadline.forCluster(registration.bootstrapServers());
-        Admin admin = admins.admin(registration, deadline);
-        DescribeClusterResult described = admin.describeCluster(deadline.limit(new DescribeClusterOptions()));
-        KafkaFuture<QuorumInfo> quorumFuture = MetadataQuorum.request(admin, deadline);
+        ClusterSession s = ClusterSession.open(store, admins, id);
+        DescribeClusterResult described = s.admin().describeCluster(s.deadline().limit(new DescribeClusterOptions()));
+        KafkaFuture<QuorumInfo> quorumFuture = MetadataQuorum.request(s.admin(), s.deadline());
 
-        String clusterId = deadline.await(described.clusterId());
-        List<Node> nodes = deadline.await(described.nodes()).stream().sorted(Comparator.comparingInt(Node::id)).toList();
-        Node reportedController = deadline.await(described.controller());
-        QuorumInfo quorum = MetadataQuorum.awaitOrNull(quorumFuture, deadline);
+        String clusterId = s.deadline().await(described.clusterId());
+        List<Node> nodes = s.deadline().await(described.nodes()).stream().sorted(Comparator.comparingInt(Node::id)).toList();
+        Node reportedController = s.deadline().await(described.controller());
+        QuorumInfo quorum = MetadataQuorum.awaitOrNull(quorumFuture, s.deadline());
         Integer controllerId = MetadataQuorum.controllerId(quorum, reportedController);
         List<BrokerInfo> brokers = nodes.stream()
                 .map(n -> new BrokerInfo(n.id(), n.host(), n.port(), n.rack(), controllerId != null && n.id() == controllerId))
                 .toList();
         return new ClusterOverview(clusterId, controllerId, brokers.size(), brokers, controllers(quorum),
-                brokerConfigs(admin, deadline, nodes, controllerId));
+                brokerConfigs(s.admin(), s.deadline(), nodes, controllerId));
     }
 
     private static List<ControllerInfo> controllers(QuorumInfo quorum) {

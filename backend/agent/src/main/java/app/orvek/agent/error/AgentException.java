@@ -1,12 +1,21 @@
 package app.orvek.agent.error;
 
-/** A failure whose message is meant for the user; the HTTP layer maps each kind to its status. */
+/** A failure whose message is meant for the user, with the HTTP status that answers it. */
 public abstract class AgentException extends RuntimeException {
-    protected AgentException(String message) {
+    private final int status;
+
+    protected AgentException(int status, String message) {
         super(message);
+        this.status = status;
     }
 
-    protected AgentException(String message, Throwable cause) {
+    protected AgentException(int status, String message, Throwable cause) {
         super(message, cause);
+        this.status = status;
+    }
+
+    /** The HTTP status code of the answer. */
+    public int status() {
+        return status;
     }
 }

@@ -3,10 +3,10 @@ package app.orvek.agent.error;
 /** The cluster refused the operation for lack of rights. */
 public final class Forbidden extends AgentException {
     public Forbidden(String message) {
-        super(message);
+        super(403, message);
     }
 
     public Forbidden(String message, Throwable cause) {
-        super(message, cause);
+        super(403, message, cause);
     }
 }

@@ -3,10 +3,10 @@ package app.orvek.agent.error;
 /** A cluster, topic or partition that does not exist. */
 public final class NotFound extends AgentException {
     public NotFound(String message) {
-        super(message);
+        super(404, message);
     }
 
     public NotFound(String message, Throwable cause) {
-        super(message, cause);
+        super(404, message, cause);
     }
 }

@@ -3,7 +3,6 @@ package app.orvek.agent.group;
 import app.orvek.agent.http.ApiRoutes;
 import app.orvek.agent.http.Requests;
 import app.orvek.agent.topic.TopicController;
-import io.javalin.http.Context;
 import io.javalin.http.HttpStatus;
 import io.javalin.router.JavalinDefaultRoutingApi;
 
@@ -28,23 +27,17 @@ public final class GroupController implements ApiRoutes {
     public void register(JavalinDefaultRoutingApi routes) {
         routes.get(GROUPS, ctx -> ctx.json(queries.list(Requests.cluster(ctx), Requests.textParam(ctx, "search"),
                 Requests.textParam(ctx, "state"), Requests.page(ctx))));
-        routes.get(GROUP, ctx -> ctx.json(queries.detail(Requests.cluster(ctx), group(ctx))));
+        routes.get(GROUP, ctx -> ctx.json(queries.detail(Requests.cluster(ctx), Requests.group(ctx))));
         routes.delete(GROUP, ctx -> {
-            changes.delete(Requests.cluster(ctx), group(ctx));
+            changes.delete(Requests.cluster(ctx), Requests.group(ctx));
             ctx.status(HttpStatus.NO_CONTENT);
         });
-        routes.post(GROUP + "/offsets/reset", ctx -> ctx.json(resets.reset(Requests.cluster(ctx), group(ctx),
+        routes.post(GROUP + "/offsets/reset", ctx -> ctx.json(resets.reset(Requests.cluster(ctx), Requests.group(ctx),
                 Requests.body(ctx, ResetRequest.class))));
         routes.delete(GROUP + "/offsets/{topic}", ctx -> {
-            changes.deleteOffsets(Requests.cluster(ctx), group(ctx), Requests.topic(ctx));
+            changes.deleteOffsets(Requests.cluster(ctx), Requests.group(ctx), Requests.topic(ctx));
             ctx.status(HttpStatus.NO_CONTENT);
         });
         routes.get(TopicController.TOPIC + "/consumer-groups", ctx -> ctx.json(consumers.list(Requests.cluster(ctx),
                 Requests.topic(ctx), Requests.page(ctx))));
-    }
-
-    /** The group id of the path, already percent-decoded (it may hold any character, "/" included). */
-    static String group(Context ctx) {
-        return ctx.pathParam("groupId");
-    }
-}
+    }}

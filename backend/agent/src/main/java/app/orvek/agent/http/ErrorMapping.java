@@ -1,18 +1,10 @@
 package app.orvek.agent.http;
 
 import app.orvek.agent.error.AgentException;
-import app.orvek.agent.error.BadRequest;
-import app.orvek.agent.error.ClusterTimeout;
-import app.orvek.agent.error.ClusterUnreachable;
-import app.orvek.agent.error.Conflict;
-import app.orvek.agent.error.Forbidden;
-import app.orvek.agent.error.NotFound;
-import app.orvek.agent.error.TooManyRequests;
 import io.javalin.config.RoutesConfig;
 import io.javalin.http.Context;
 import io.javalin.http.HttpResponseException;
 import io.javalin.http.HttpStatus;
-import java.util.Map;
 import org.slf4j.Logger;
 import org.slf4j.LoggerFactory;
 
@@ -20,21 +12,12 @@ import org.slf4j.LoggerFactory;
 public final class ErrorMapping {
     private static final Logger LOG = LoggerFactory.getLogger(ErrorMapping.class);
 
-    private static final Map<Class<? extends AgentException>, HttpStatus> STATUS = Map.of(
-            BadRequest.class, HttpStatus.BAD_REQUEST,
-            NotFound.class, HttpStatus.NOT_FOUND,
-            Conflict.class, HttpStatus.CONFLICT,
-            Forbidden.class, HttpStatus.FORBIDDEN,
-            TooManyRequests.class, HttpStatus.TOO_MANY_REQUESTS,
-            ClusterUnreachable.class, HttpStatus.BAD_GATEWAY,
-            ClusterTimeout.class, HttpStatus.GATEWAY_TIMEOUT);
-
     private ErrorMapping() {
     }
 
     public static void register(RoutesConfig routes) {
         routes.exception(AgentException.class, (e, ctx) -> {
-            HttpStatus status = STATUS.get(e.getClass());
+            HttpStatus status = HttpStatus.forStatus(e.status());
             if (status.getCode() >= 500) {
                 LOG.warn("{} {} answered {}: {}", ctx.method(), ctx.path(), status.getCode(), e.getMessage());
             }

@@ -1,10 +1,10 @@
 package app.orvek.agent.http;
 
+import app.orvek.agent.api.StreamJob;
 import io.javalin.http.Context;
 import io.javalin.http.sse.SseClient;
 import jakarta.servlet.http.HttpServletResponse;
 import java.io.IOException;
-import java.util.function.Consumer;
 
 /**
  * Turns a request into an open server-sent event stream. Javalin's own handler answers an empty
@@ -15,7 +15,17 @@ public final class EventStreamResponse {
     private EventStreamResponse() {
     }
 
-    public static void open(Context ctx, Consumer<SseClient> stream) throws IOException {
+    /** Opens the stream and starts the job behind it; a job whose stream cannot be opened is abandoned. */
+    public static void open(Context ctx, StreamJob job) throws IOException {
+        try {
+            openFor(ctx, job);
+        } catch (IOException | RuntimeException e) {
+            job.abandon();
+            throw e;
+        }
+    }
+
+    private static void openFor(Context ctx, StreamJob job) throws IOException {
         HttpServletResponse response = ctx.res();
         response.setStatus(200);
         response.setCharacterEncoding("UTF-8");
@@ -26,6 +36,6 @@ public final class EventStreamResponse {
         response.addHeader("X-Accel-Buffering", "no");
         response.flushBuffer();
         // No time limit: the stream lasts until the client leaves or the tail ends.
-        ctx.async(config -> config.timeout = 0, () -> stream.accept(new SseClient(ctx)));
+        ctx.async(config -> config.timeout = 0, () -> job.start(new SseEventSink(new SseClient(ctx))));
     }
 }

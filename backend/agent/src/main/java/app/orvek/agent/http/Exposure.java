@@ -54,19 +54,24 @@ public final class Exposure {
      * A page's image, script or no-cors fetch carries no Origin, but the browser says where it comes
      * from; programs that are no browser send neither header and stay welcome.
      */
-    private static boolean fromAnotherSite(String fetchSite) {
+    static boolean fromAnotherSite(String fetchSite) {
         return fetchSite != null
                 && (fetchSite.equalsIgnoreCase("cross-site") || fetchSite.equalsIgnoreCase("same-site"));
     }
 
     private void checkHost(String host) {
         int p = port.getAsInt();
-        String normalized = host == null ? "" : host.trim().toLowerCase(Locale.ROOT);
-        if (!normalized.equals("127.0.0.1:" + p)
-                && !normalized.equals("localhost:" + p)
-                && !normalized.equals("[::1]:" + p)) {
+        if (!namesTheAgent(host, p)) {
             throw new ForbiddenResponse("The agent answers only requests addressed to 127.0.0.1, localhost or [::1] on port " + p);
         }
+    }
+
+    /** True when the Host header names a loopback address on the agent's own port. */
+    static boolean namesTheAgent(String host, int port) {
+        String normalized = host == null ? "" : host.trim().toLowerCase(Locale.ROOT);
+        return normalized.equals("127.0.0.1:" + port)
+                || normalized.equals("localhost:" + port)
+                || normalized.equals("[::1]:" + port);
     }
 
     private static void answerPreflight(Context ctx) {

@@ -1,5 +1,6 @@
 package app.orvek.agent.http;
 
+import com.fasterxml.jackson.core.JsonProcessingException;
 import java.nio.ByteBuffer;
 import java.nio.charset.StandardCharsets;
 import org.eclipse.jetty.http.HttpField;
@@ -40,25 +41,10 @@ final class JsonErrorHandler extends ErrorHandler {
     private static ByteBuffer body(int code, String message) {
         String reason = HttpStatus.getMessage(code);
         String text = message == null || message.isBlank() ? reason : message;
-        String json = "{\"message\":" + quote(text) + ",\"error\":" + quote(reason) + "}";
-        return ByteBuffer.wrap(json.getBytes(StandardCharsets.UTF_8));
-    }
-
-    private static String quote(String text) {
-        StringBuilder out = new StringBuilder("\"");
-        for (char c : text.toCharArray()) {
-            switch (c) {
-                case '"' -> out.append("\\\"");
-                case '\\' -> out.append("\\\\");
-                default -> {
-                    if (c < 0x20) {
-                        out.append(String.format("\\u%04x", (int) c));
-                    } else {
-                        out.append(c);
-                    }
-                }
-            }
+        try {
+            return ByteBuffer.wrap(Json.mapper().writeValueAsBytes(new ApiError(text, reason)));
+        } catch (JsonProcessingException e) {
+            throw new IllegalStateException("Cannot write an error body", e);
         }
-        return out.append('"').toString();
     }
 }

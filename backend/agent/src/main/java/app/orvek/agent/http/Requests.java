@@ -1,9 +1,11 @@
 package app.orvek.agent.http;
 
 import app.orvek.agent.api.PageRequest;
+import app.orvek.agent.error.AgentException;
 import app.orvek.agent.error.BadRequest;
 import com.fasterxml.jackson.core.JsonProcessingException;
 import com.fasterxml.jackson.databind.exc.MismatchedInputException;
+import com.fasterxml.jackson.databind.exc.ValueInstantiationException;
 import io.javalin.http.ContentTooLargeResponse;
 import io.javalin.http.Context;
 import io.javalin.http.HttpResponseException;
@@ -35,6 +37,12 @@ public final class Requests {
         T value;
         try {
             value = Json.mapper().readValue(bytes, type);
+        } catch (ValueInstantiationException e) {
+            // A request record refused its own values: its sentence is the answer.
+            if (e.getCause() instanceof AgentException refused) {
+                throw refused;
+            }
+            throw new BadRequest("Malformed JSON body: " + e.getOriginalMessage());
         } catch (MismatchedInputException e) {
             throw new BadRequest(mismatch(e));
         } catch (JsonProcessingException e) {
@@ -175,6 +183,28 @@ public final class Requests {
         };
     }
 
+    /** The parameter as a whole number that fits an int, or null when it is absent or blank. */
+    public static Integer optionalIntParam(Context ctx, String name) {
+        Long value = longParam(ctx, name);
+        if (value != null && value != value.intValue()) {
+            throw new BadRequest(name + " is out of range");
+        }
+        return value == null ? null : value.intValue();
+    }
+
+    /** The parameter as one of the enumeration's constants, in any case; null when absent or blank. */
+    public static <E extends Enum<E>> E enumParam(Context ctx, String name, Class<E> type) {
+        String raw = textParam(ctx, name);
+        if (raw == null) {
+            return null;
+        }
+        try {
+            return Enum.valueOf(type, raw.toUpperCase(Locale.ROOT));
+        } catch (IllegalArgumentException e) {
+            throw new BadRequest(name + " must be one of " + Arrays.toString(type.getEnumConstants()));
+        }
+    }
+
     /** The parameter trimmed, or null when absent or blank. */
     public static String textParam(Context ctx, String name) {
         String raw = ctx.queryParam(name);
@@ -189,5 +219,15 @@ public final class Requests {
     /** The topic name of the path, already percent-decoded. */
     public static String topic(Context ctx) {
         return ctx.pathParam("topic");
+    }
+
+    /** The consumer group id of the path, already percent-decoded (it may hold any character, "/" included). */
+    public static String group(Context ctx) {
+        return ctx.pathParam("groupId");
+    }
+
+    /** The broker id of the path. */
+    public static String broker(Context ctx) {
+        return ctx.pathParam("brokerId");
     }
 }

@@ -1,5 +1,6 @@
 package app.orvek.agent.kafka;
 
+import app.orvek.agent.error.Quietly;
 import app.orvek.agent.store.Registration;
 import java.time.Duration;
 import java.util.ArrayList;
@@ -11,8 +12,6 @@ import java.util.concurrent.Executors;
 import java.util.concurrent.RejectedExecutionException;
 import java.util.function.BiConsumer;
 import java.util.function.Function;
-import org.slf4j.Logger;
-import org.slf4j.LoggerFactory;
 
 /**
  * One Kafka client per registered cluster, kept for reuse. A client serves exactly the registration
@@ -20,7 +19,6 @@ import org.slf4j.LoggerFactory;
  * one is closed, so no request ever runs on stale settings.
  */
 public final class ClientCache<C extends AutoCloseable> implements AutoCloseable {
-    private static final Logger LOG = LoggerFactory.getLogger(ClientCache.class);
     private static final Duration CLOSE_GRACE = Duration.ofSeconds(2);
 
     private record Entry<C>(Registration registration, C client) {
@@ -91,19 +89,15 @@ public final class ClientCache<C extends AutoCloseable> implements AutoCloseable
     /** Closes a client off the request thread, letting its in-flight calls end first. */
     public void closeLater(C client) {
         try {
-            closer.execute(() -> closeQuietly(client));
+            closer.execute(() -> closeNow(client));
         } catch (RejectedExecutionException e) {
             // Shutting down: nobody is waiting for an answer any more.
-            closeQuietly(client);
+            closeNow(client);
         }
     }
 
-    private void closeQuietly(C client) {
-        try {
-            closeWithin.accept(client, CLOSE_GRACE);
-        } catch (RuntimeException e) {
-            LOG.warn("Closing a Kafka {} client failed: {}", kind, e.toString());
-        }
+    private void closeNow(C client) {
+        Quietly.close(() -> closeWithin.accept(client, CLOSE_GRACE), "a Kafka " + kind + " client");
     }
 
     @Override
@@ -113,7 +107,7 @@ public final class ClientCache<C extends AutoCloseable> implements AutoCloseable
             all = new ArrayList<>(cache.values());
             cache.clear();
         }
-        all.forEach(entry -> closeQuietly(entry.client()));
+        all.forEach(entry -> closeNow(entry.client()));
         closer.shutdown();
     }
 }

@@ -2,17 +2,11 @@ package app.orvek.agent.kafka;
 
 import app.orvek.agent.error.AgentException;
 import app.orvek.agent.error.ClusterTimeout;
-import app.orvek.agent.error.ClusterUnreachable;
+import app.orvek.agent.error.Quietly;
 import java.util.concurrent.CompletableFuture;
-import java.util.concurrent.CompletionException;
-import java.util.concurrent.ExecutionException;
 import java.util.concurrent.ExecutorService;
 import java.util.concurrent.Executors;
-import java.util.concurrent.TimeUnit;
-import java.util.concurrent.TimeoutException;
 import java.util.function.Supplier;
-import org.slf4j.Logger;
-import org.slf4j.LoggerFactory;
 
 /**
  * Creates Kafka clients within a deadline. A client's constructor can block: a SASL/OAuth login
@@ -20,8 +14,6 @@ import org.slf4j.LoggerFactory;
  * thread; a client that arrives after its caller gave up is closed at once.
  */
 public final class ClientCreation {
-    private static final Logger LOG = LoggerFactory.getLogger(ClientCreation.class);
-
     private static final ExecutorService CREATORS = Executors.newCachedThreadPool(r -> {
         Thread t = new Thread(r, "orvek-client-creation");
         t.setDaemon(true);
@@ -34,30 +26,18 @@ public final class ClientCreation {
     public static <T extends AutoCloseable> T create(Supplier<T> constructor, Deadline deadline) {
         CompletableFuture<T> creation = CompletableFuture.supplyAsync(constructor, CREATORS);
         try {
-            return creation.get(deadline.remainingMs(), TimeUnit.MILLISECONDS);
-        } catch (TimeoutException e) {
-            creation.thenAccept(ClientCreation::closeQuietly);
-            throw new ClusterTimeout("Connecting to " + deadline.bootstrapServers() + " did not finish within "
-                    + Deadline.CLUSTER_CALL.toSeconds() + " s (login or token endpoint not answering)");
-        } catch (ExecutionException e) {
-            Throwable cause = e.getCause() instanceof CompletionException && e.getCause().getCause() != null
-                    ? e.getCause().getCause() : e.getCause();
-            if (cause instanceof AgentException agent) {
-                throw agent;
-            }
-            throw new ClusterUnreachable("Cannot connect to " + deadline.bootstrapServers() + ": "
-                    + KafkaFailures.rootMessage(cause), cause);
-        } catch (InterruptedException e) {
-            creation.thenAccept(ClientCreation::closeQuietly);
-            throw KafkaFailures.translate(e, deadline.bootstrapServers());
+            // A copy is awaited: cancelling it at the deadline leaves the creation to finish, so its client can be closed.
+            return deadline.await(creation.copy());
+        } catch (ClusterTimeout e) {
+            closeWhenCreated(creation);
+            throw KafkaFailures.connectTimeout(deadline.bootstrapServers());
+        } catch (AgentException e) {
+            closeWhenCreated(creation);
+            throw e;
         }
     }
 
-    private static void closeQuietly(AutoCloseable client) {
-        try {
-            client.close();
-        } catch (Exception e) {
-            LOG.warn("Closing a late Kafka client failed: {}", e.toString());
-        }
+    private static <T extends AutoCloseable> void closeWhenCreated(CompletableFuture<T> creation) {
+        creation.thenAccept(client -> Quietly.close(client, "a late Kafka client"));
     }
 }

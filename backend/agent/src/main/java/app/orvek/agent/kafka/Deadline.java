@@ -3,10 +3,10 @@ package app.orvek.agent.kafka;
 import app.orvek.agent.error.AgentException;
 import java.time.Duration;
 import java.util.concurrent.ExecutionException;
+import java.util.concurrent.Future;
 import java.util.concurrent.TimeUnit;
 import java.util.function.UnaryOperator;
 import org.apache.kafka.clients.admin.AbstractOptions;
-import org.apache.kafka.common.KafkaFuture;
 
 /**
  * The time one request may spend on a cluster. All cluster calls of a request share it, so a
@@ -48,8 +48,11 @@ public final class Deadline {
         return options.timeoutMs(remainingMs());
     }
 
-    /** Waits for the result within the time left; any failure arrives translated. */
-    public <T> T await(KafkaFuture<T> future) {
+    /**
+     * Waits for the result of any cluster call (Admin, producer, client creation) within the time left;
+     * any failure arrives translated. A future still running at the deadline is cancelled.
+     */
+    public <T> T await(Future<T> future) {
         try {
             // A little grace past the deadline lets the client report its own, more precise failure.
             return future.get(remainingMs() + 250L, TimeUnit.MILLISECONDS);

@@ -16,6 +16,7 @@ import java.util.concurrent.ExecutionException;
 import java.util.regex.Matcher;
 import java.util.regex.Pattern;
 import javax.security.auth.login.LoginException;
+import org.apache.kafka.common.InvalidRecordException;
 import org.apache.kafka.common.KafkaException;
 import org.apache.kafka.common.errors.AuthenticationException;
 import org.apache.kafka.common.errors.AuthorizationException;
@@ -28,6 +29,7 @@ import org.apache.kafka.common.errors.InvalidReplicationFactorException;
 import org.apache.kafka.common.errors.InvalidRequestException;
 import org.apache.kafka.common.errors.InvalidTopicException;
 import org.apache.kafka.common.errors.PolicyViolationException;
+import org.apache.kafka.common.errors.RecordTooLargeException;
 import org.apache.kafka.common.errors.SaslAuthenticationException;
 import org.apache.kafka.common.errors.SslAuthenticationException;
 import org.apache.kafka.common.errors.TimeoutException;
@@ -76,6 +78,13 @@ public final class KafkaFailures {
                 || e instanceof GroupSubscribedToTopicException) {
             return new Conflict(e.getMessage(), e);
         }
+        // Both derive from the client's invalid-configuration failure, so they are told apart first.
+        if (isRecordsOwn(e)) {
+            return new BadRequest("The record cannot be written: " + e.getMessage(), e);
+        }
+        if (e instanceof AuthorizationException) {
+            return new Forbidden("The cluster refused: " + e.getMessage(), e);
+        }
         if (e instanceof InvalidTopicException
                 || e instanceof InvalidPartitionsException
                 || e instanceof InvalidReplicationFactorException
@@ -84,12 +93,12 @@ public final class KafkaFailures {
                 || e instanceof PolicyViolationException) {
             return new BadRequest(e.getMessage(), e);
         }
-        if (e instanceof AuthorizationException) {
-            return new Forbidden("The cluster refused: " + e.getMessage(), e);
-        }
         if (e instanceof InterruptedException) {
             Thread.currentThread().interrupt();
             return new ClusterUnreachable("The call to " + bootstrapServers + " was interrupted", e);
+        }
+        if (e instanceof KafkaException && e.getMessage() != null && GENERIC.matcher(e.getMessage()).matches()) {
+            return new ClusterUnreachable("Cannot connect to " + bootstrapServers + ": " + rootMessage(e), e);
         }
         if (e instanceof KafkaException) {
             return new ClusterUnreachable("The cluster at " + bootstrapServers + " failed: " + rootMessage(e), e);
@@ -102,9 +111,21 @@ public final class KafkaFailures {
         return unwrap(failure) instanceof AuthenticationException;
     }
 
+    /** True when the record itself is at fault (too large, malformed), not the cluster: other records may still go. */
+    public static boolean isRecordsOwn(Throwable failure) {
+        Throwable e = unwrap(failure);
+        return e instanceof RecordTooLargeException || e instanceof InvalidRecordException;
+    }
+
     public static ClusterTimeout timeout(String bootstrapServers) {
         return new ClusterTimeout("No answer from " + bootstrapServers + " within "
                 + Deadline.CLUSTER_CALL.toSeconds() + " s: the cluster is unreachable or not responding");
+    }
+
+    /** A client whose construction (and login) did not end in time. */
+    public static ClusterTimeout connectTimeout(String bootstrapServers) {
+        return new ClusterTimeout("Connecting to " + bootstrapServers + " did not finish within "
+                + Deadline.CLUSTER_CALL.toSeconds() + " s (login or token endpoint not answering)");
     }
 
     private static Throwable unwrap(Throwable e) {
@@ -164,7 +185,7 @@ public final class KafkaFailures {
      * The messages of the cause chain that add something, innermost last: they name the actual
      * cause (bad password, unknown CA, missing file) under the client's generic wrapping.
      */
-    static String rootMessage(Throwable e) {
+    private static String rootMessage(Throwable e) {
         String tokenFailure = tokenRequestFailure(e);
         if (tokenFailure != null) {
             return tokenFailure;

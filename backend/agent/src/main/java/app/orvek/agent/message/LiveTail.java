@@ -1,7 +1,7 @@
 package app.orvek.agent.message;
 
+import app.orvek.agent.api.EventSink;
 import app.orvek.agent.kafka.Deadline;
-import io.javalin.http.sse.SseClient;
 import java.time.Duration;
 import java.util.concurrent.CountDownLatch;
 import java.util.concurrent.TimeUnit;
@@ -32,6 +32,7 @@ final class LiveTail {
     static final Duration STALL_LIMIT = Duration.ofSeconds(10);
 
     private final TailTarget target;
+    private final EventSink sink;
     private final TailBuffer buffer = new TailBuffer();
     private final CountDownLatch started = new CountDownLatch(1);
     private final Thread reader;
@@ -42,16 +43,17 @@ final class LiveTail {
     private volatile Consumer<byte[], byte[]> consumer;
 
     /** @param ended told once both threads are done */
-    LiveTail(TailTarget target, String name, SseClient client, java.util.function.Consumer<LiveTail> ended) {
+    LiveTail(TailTarget target, String name, EventSink sink, java.util.function.Consumer<LiveTail> ended) {
         this.target = target;
+        this.sink = sink;
         this.reader = new Thread(this::read, "orvek-tail-read-" + name);
         this.writer = new Thread(() -> {
             try {
-                write(client);
+                write();
             } finally {
                 end();
                 awaitReader();
-                closeQuietly(client);
+                sink.close();
                 ended.accept(this);
             }
         }, "orvek-tail-write-" + name);
@@ -64,31 +66,30 @@ final class LiveTail {
     }
 
     /** Keeps the response open and starts both threads; returns at once. */
-    void start(SseClient client) {
-        client.keepAlive();
-        client.onClose(this::end);
+    void start() {
+        sink.onClientGone(this::end);
         reader.start();
         writer.start();
     }
 
     /** Sends until the client leaves, the reader stops or the tail is ended. */
-    private void write(SseClient client) {
+    private void write() {
         try {
             if (!started.await(START_TIMEOUT.toMillis(), TimeUnit.MILLISECONDS) || readerDone) {
                 return;
             }
             // Tells the client that records produced from now on will arrive.
-            client.sendComment("tailing " + target.topic());
+            boolean open = sink.comment("tailing " + target.topic());
             long quietSince = System.nanoTime();
-            while (!client.terminated() && !overflowed && !ended) {
+            while (open && !overflowed && !ended) {
                 MessageRecord record = buffer.poll(WRITE_SLICE);
                 if (record != null) {
-                    client.sendData(record);
+                    open = sink.send(record);
                     quietSince = System.nanoTime();
                 } else if (readerDone) {
                     return;
                 } else if (System.nanoTime() - quietSince >= KEEP_ALIVE.toNanos()) {
-                    client.sendComment("keep-alive");
+                    open = sink.comment("keep-alive");
                     quietSince = System.nanoTime();
                 }
             }
@@ -155,7 +156,7 @@ final class LiveTail {
             readerDone = true;
             started.countDown();
             if (c != null) {
-                ReaderFactory.closeQuietly(c);
+                ReaderFactory.close(c);
             }
         }
     }
@@ -163,14 +164,6 @@ final class LiveTail {
     /** Waits until the stream's response is closed and both threads are done. */
     void awaitEnd(Duration timeout) throws InterruptedException {
         writer.join(timeout.toMillis());
-    }
-
-    private static void closeQuietly(SseClient client) {
-        try {
-            client.close();
-        } catch (RuntimeException e) {
-            LOG.debug("Closing a live-tail response failed: {}", e.toString());
-        }
     }
 
     private void awaitReader() {

@@ -1,15 +1,12 @@
 package app.orvek.agent.message;
 
+import app.orvek.agent.api.EventSink;
+import app.orvek.agent.api.StreamJob;
 import app.orvek.agent.error.TooManyRequests;
-import app.orvek.agent.http.EventStreamResponse;
 import app.orvek.agent.kafka.AdminClients;
-import app.orvek.agent.kafka.Deadline;
+import app.orvek.agent.kafka.ClusterSession;
 import app.orvek.agent.store.ClusterStore;
-import app.orvek.agent.store.Registration;
 import app.orvek.agent.topic.TopicLookup;
-import io.javalin.http.Context;
-import io.javalin.http.sse.SseClient;
-import java.io.IOException;
 import java.time.Duration;
 import java.util.List;
 import java.util.Set;
@@ -36,38 +33,48 @@ final class LiveTails implements AutoCloseable {
     }
 
     /**
-     * Opens the event stream of one tail, or answers 429 when {@link #MAX_STREAMS} are open already.
-     * The cluster, topic and partition are checked first, so that a missing one is an ordinary JSON 404.
+     * Reserves a stream for one tail, or answers 429 when {@link #MAX_STREAMS} are open already. The
+     * cluster, topic and partition are checked first, so that a missing one is an ordinary JSON 404.
      */
-    void open(Context ctx, String clusterId, String topic, Integer partition) throws IOException {
+    StreamJob prepare(String clusterId, String topic, Integer partition) {
         if (!slots.tryAcquire()) {
             throw new TooManyRequests("At most " + MAX_STREAMS + " live tails can be open at once; close one and try again");
         }
+        TailTarget target;
         try {
-            TailTarget target = target(clusterId, topic, partition);
-            EventStreamResponse.open(ctx, client -> stream(target, client));
-        } catch (IOException | RuntimeException e) {
+            target = target(clusterId, topic, partition);
+        } catch (RuntimeException e) {
             slots.release();
             throw e;
         }
+        return new StreamJob() {
+            @Override
+            public void start(EventSink sink) {
+                stream(target, sink);
+            }
+
+            @Override
+            public void abandon() {
+                slots.release();
+            }
+        };
     }
 
     private TailTarget target(String clusterId, String topic, Integer partition) {
-        Registration registration = store.get(clusterId);
-        Deadline deadline = Deadline.forCluster(registration.bootstrapServers());
-        return new TailTarget(registration, topic, TopicPartitions.chosen(
-                TopicLookup.describe(admins.admin(registration, deadline), topic, deadline), partition));
+        ClusterSession s = ClusterSession.open(store, admins, clusterId);
+        return new TailTarget(s.registration(), topic, TopicPartitions.chosen(
+                TopicLookup.describe(s.admin(), topic, s.deadline()), partition));
     }
 
     /** Starts one stream on threads of its own; returns at once. Its slot is given back when it ends. */
-    private void stream(TailTarget target, SseClient client) {
+    private void stream(TailTarget target, EventSink sink) {
         if (closed) {
             slots.release();
             return;
         }
-        LiveTail tail = new LiveTail(target, sequence.incrementAndGet() + "-" + target.topic(), client, this::ended);
+        LiveTail tail = new LiveTail(target, sequence.incrementAndGet() + "-" + target.topic(), sink, this::ended);
         open.add(tail);
-        tail.start(client);
+        tail.start();
     }
 
     private void ended(LiveTail tail) {

@@ -1,10 +1,10 @@
 package app.orvek.agent.message;
 
 import app.orvek.agent.kafka.AdminClients;
+import app.orvek.agent.kafka.ClusterSession;
 import app.orvek.agent.kafka.Deadline;
 import app.orvek.agent.kafka.KafkaFailures;
 import app.orvek.agent.store.ClusterStore;
-import app.orvek.agent.store.Registration;
 import app.orvek.agent.topic.TopicLookup;
 import java.util.ArrayList;
 import java.util.Comparator;
@@ -40,16 +40,15 @@ final class MessageBrowser {
     }
 
     BrowseResult browse(String clusterId, String topic, BrowseQuery query) {
-        Registration registration = store.get(clusterId);
-        Deadline deadline = Deadline.forCluster(registration.bootstrapServers());
+        ClusterSession s = ClusterSession.open(store, admins, clusterId);
         List<TopicPartition> partitions = TopicPartitions.chosen(
-                TopicLookup.describe(admins.admin(registration, deadline), topic, deadline), query.partition());
-        try (ReaderPool.Lease lease = readers.borrow(registration, deadline)) {
-            BrowseResult result = browse(lease.consumer(), partitions, query, deadline);
+                TopicLookup.describe(s.admin(), topic, s.deadline()), query.partition());
+        try (ReaderPool.Lease lease = readers.borrow(s.registration(), s.deadline())) {
+            BrowseResult result = browse(lease.consumer(), partitions, query, s.deadline());
             lease.reusable();
             return result;
         } catch (KafkaException e) {
-            throw KafkaFailures.translate(e, registration.bootstrapServers());
+            throw KafkaFailures.translate(e, s.registration().bootstrapServers());
         }
     }
 

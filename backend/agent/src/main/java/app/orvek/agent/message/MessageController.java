@@ -1,7 +1,7 @@
 package app.orvek.agent.message;
 
-import app.orvek.agent.error.BadRequest;
 import app.orvek.agent.http.ApiRoutes;
+import app.orvek.agent.http.EventStreamResponse;
 import app.orvek.agent.http.Requests;
 import app.orvek.agent.topic.TopicController;
 import io.javalin.http.Context;
@@ -29,27 +29,16 @@ final class MessageController implements ApiRoutes {
                 Requests.cluster(ctx), Requests.topic(ctx), browseQuery(ctx))));
         routes.post(MESSAGES, ctx -> ctx.status(HttpStatus.CREATED).json(producer.produce(
                 Requests.cluster(ctx), Requests.topic(ctx), Requests.body(ctx, ProduceRequest.class))));
-        routes.get(STREAM, ctx -> tails.open(ctx, Requests.cluster(ctx), Requests.topic(ctx), partition(ctx)));
+        routes.get(STREAM, ctx -> EventStreamResponse.open(ctx, tails.prepare(Requests.cluster(ctx), Requests.topic(ctx),
+                Requests.optionalIntParam(ctx, "partition"))));
     }
 
     private static BrowseQuery browseQuery(Context ctx) {
         String position = Requests.textParam(ctx, "position");
         return new BrowseQuery(
                 position == null ? BrowsePosition.LATEST : BrowsePosition.parse(position),
-                partition(ctx),
+                Requests.optionalIntParam(ctx, "partition"),
                 Requests.longParam(ctx, "offset"),
                 Requests.longParam(ctx, "timestamp"),
                 Requests.intParam(ctx, "limit", BrowseQuery.DEFAULT_LIMIT));
-    }
-
-    private static Integer partition(Context ctx) {
-        Long partition = Requests.longParam(ctx, "partition");
-        if (partition == null) {
-            return null;
-        }
-        if (partition != partition.intValue()) {
-            throw new BadRequest("partition is out of range");
-        }
-        return partition.intValue();
-    }
-}
+    }}

@@ -1,27 +1,20 @@
 package app.orvek.agent.message;
 
-import app.orvek.agent.error.AgentException;
 import app.orvek.agent.error.BadRequest;
 import app.orvek.agent.kafka.AdminClients;
 import app.orvek.agent.kafka.ClientCache;
-import app.orvek.agent.kafka.Deadline;
+import app.orvek.agent.kafka.ClusterSession;
 import app.orvek.agent.kafka.KafkaFailures;
 import app.orvek.agent.store.ClusterStore;
-import app.orvek.agent.store.Registration;
 import app.orvek.agent.topic.TopicLookup;
 import java.util.ArrayList;
 import java.util.List;
-import java.util.concurrent.ExecutionException;
 import java.util.concurrent.Future;
-import java.util.concurrent.TimeUnit;
-import java.util.concurrent.TimeoutException;
 import org.apache.kafka.clients.admin.TopicDescription;
 import org.apache.kafka.clients.producer.Producer;
 import org.apache.kafka.clients.producer.ProducerRecord;
 import org.apache.kafka.clients.producer.RecordMetadata;
-import org.apache.kafka.common.InvalidRecordException;
 import org.apache.kafka.common.KafkaException;
-import org.apache.kafka.common.errors.RecordTooLargeException;
 import org.apache.kafka.common.header.Header;
 import org.apache.kafka.common.header.internals.RecordHeader;
 
@@ -41,34 +34,21 @@ final class MessageProducer {
         byte[] key = PayloadCodec.decode(request.key(), request.keyEncoding(), "key");
         byte[] value = PayloadCodec.decode(request.value(), request.valueEncoding(), "value");
         List<Header> headers = headers(request.headers());
-        Registration registration = store.get(clusterId);
-        Deadline deadline = Deadline.forCluster(registration.bootstrapServers());
+        ClusterSession session = ClusterSession.open(store, admins, clusterId);
         // Kafka waits for a missing topic or partition to appear until its own time limit; look first.
-        TopicDescription description = TopicLookup.describe(admins.admin(registration, deadline), topic, deadline);
+        TopicDescription description = TopicLookup.describe(session.admin(), topic, session.deadline());
         if (request.partition() != null) {
             TopicPartitions.chosen(description, request.partition());
         }
         ProducerRecord<byte[], byte[]> record = new ProducerRecord<>(topic, request.partition(), key, value, headers);
+        Future<RecordMetadata> sent;
         try {
-            Future<RecordMetadata> sent = producers.client(registration, deadline).send(record);
-            // A little grace past the deadline lets the producer report its own, more precise failure.
-            RecordMetadata written = sent.get(deadline.remainingMs() + 250L, TimeUnit.MILLISECONDS);
-            return new ProduceResult(written.partition(), written.offset(), written.timestamp());
-        } catch (ExecutionException e) {
-            throw failure(e.getCause(), registration);
-        } catch (KafkaException | InterruptedException e) {
-            throw failure(e, registration);
-        } catch (TimeoutException e) {
-            throw KafkaFailures.timeout(registration.bootstrapServers());
+            sent = producers.client(session.registration(), session.deadline()).send(record);
+        } catch (KafkaException e) {
+            throw KafkaFailures.translate(e, session.registration().bootstrapServers());
         }
-    }
-
-    /** The record itself is at fault in these cases, not the cluster. */
-    private static AgentException failure(Throwable e, Registration registration) {
-        if (e instanceof RecordTooLargeException || e instanceof InvalidRecordException) {
-            return new BadRequest("The cluster refused the record: " + e.getMessage(), e);
-        }
-        return KafkaFailures.translate(e, registration.bootstrapServers());
+        RecordMetadata written = session.deadline().await(sent);
+        return new ProduceResult(written.partition(), written.offset(), written.timestamp());
     }
 
     private static List<Header> headers(List<MessageHeader> given) {

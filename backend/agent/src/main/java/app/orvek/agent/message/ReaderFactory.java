@@ -1,5 +1,6 @@
 package app.orvek.agent.message;
 
+import app.orvek.agent.error.Quietly;
 import app.orvek.agent.kafka.ClientCreation;
 import app.orvek.agent.kafka.ClientSettings;
 import app.orvek.agent.kafka.Deadline;
@@ -12,12 +13,9 @@ import org.apache.kafka.clients.consumer.CloseOptions;
 import org.apache.kafka.clients.consumer.Consumer;
 import org.apache.kafka.clients.consumer.ConsumerConfig;
 import org.apache.kafka.clients.consumer.KafkaConsumer;
-import org.slf4j.Logger;
-import org.slf4j.LoggerFactory;
 
 /** Creates and closes the assign-only consumers that browse and tail topics. */
 public final class ReaderFactory {
-    private static final Logger LOG = LoggerFactory.getLogger(ReaderFactory.class);
     private static final AtomicInteger SEQUENCE = new AtomicInteger();
     private static final Duration CLOSE_GRACE = Duration.ofSeconds(2);
 
@@ -47,11 +45,8 @@ public final class ReaderFactory {
         return ClientCreation.create(() -> new KafkaConsumer<byte[], byte[]>(p), deadline);
     }
 
-    public static void closeQuietly(Consumer<byte[], byte[]> consumer) {
-        try {
-            consumer.close(CloseOptions.timeout(CLOSE_GRACE));
-        } catch (RuntimeException e) {
-            LOG.warn("Closing a consumer failed: {}", e.toString());
-        }
+    /** Closes the consumer, letting its in-flight requests end for a moment; a failure is only logged. */
+    public static void close(Consumer<byte[], byte[]> consumer) {
+        Quietly.close(() -> consumer.close(CloseOptions.timeout(CLOSE_GRACE)), "a consumer");
     }
 }

@@ -45,7 +45,7 @@ final class ReaderPool implements AutoCloseable {
                 reused = entry.readers().poll();
             }
         }
-        stale.forEach(ReaderFactory::closeQuietly);
+        stale.forEach(ReaderFactory::close);
         return new Lease(registration, reused != null ? reused : ReaderFactory.create(registration, "reader", FETCH_WAIT, deadline));
     }
 
@@ -58,7 +58,7 @@ final class ReaderPool implements AutoCloseable {
                 return;
             }
         }
-        ReaderFactory.closeQuietly(reader);
+        ReaderFactory.close(reader);
     }
 
     /** Closes the idle readers of a cluster whose registration changed or was deleted. */
@@ -68,7 +68,7 @@ final class ReaderPool implements AutoCloseable {
             entry = idle.remove(clusterId);
         }
         if (entry != null) {
-            entry.readers().forEach(ReaderFactory::closeQuietly);
+            entry.readers().forEach(ReaderFactory::close);
         }
     }
 
@@ -80,7 +80,7 @@ final class ReaderPool implements AutoCloseable {
             all = new ArrayList<>(idle.values());
             idle.clear();
         }
-        all.forEach(entry -> entry.readers().forEach(ReaderFactory::closeQuietly));
+        all.forEach(entry -> entry.readers().forEach(ReaderFactory::close));
     }
 
     /** One borrowed consumer; returned to the pool only if the read went well ({@link #reusable()}). */
@@ -110,7 +110,7 @@ final class ReaderPool implements AutoCloseable {
                 consumer.unsubscribe();
                 giveBack(registration, consumer);
             } else {
-                ReaderFactory.closeQuietly(consumer);
+                ReaderFactory.close(consumer);
             }
         }
     }

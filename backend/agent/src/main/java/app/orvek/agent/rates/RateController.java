@@ -19,6 +19,6 @@ final class RateController implements ApiRoutes {
         routes.get(TopicController.TOPIC + "/rates", ctx -> ctx.json(queries.topicRates(Requests.cluster(ctx),
                 Requests.topic(ctx), Requests.longParam(ctx, "since"))));
         routes.get(GroupController.GROUP + "/trend", ctx -> ctx.json(queries.groupTrend(Requests.cluster(ctx),
-                ctx.pathParam("groupId"), Requests.longParam(ctx, "since"))));
+                Requests.group(ctx), Requests.longParam(ctx, "since"))));
     }
 }

@@ -16,7 +16,6 @@ import org.apache.kafka.clients.producer.KafkaProducer;
 import org.apache.kafka.clients.producer.Producer;
 import org.apache.kafka.clients.producer.ProducerConfig;
 import org.apache.kafka.clients.producer.ProducerRecord;
-import org.apache.kafka.common.InvalidRecordException;
 import org.apache.kafka.common.KafkaException;
 import org.apache.kafka.common.errors.RecordTooLargeException;
 
@@ -104,11 +103,8 @@ final class BulkWriter implements AutoCloseable {
 
     private void fail(long position, Exception e) {
         failed.incrementAndGet();
-        boolean recordsOwn = e instanceof RecordTooLargeException || e instanceof InvalidRecordException;
-        String message = recordsOwn ? "The record cannot be written: " + e.getMessage()
-                : KafkaFailures.translate(e, servers).getMessage();
-        firstFailure.compareAndSet(null, new Failure(position, message));
-        if (!recordsOwn) {
+        firstFailure.compareAndSet(null, new Failure(position, KafkaFailures.translate(e, servers).getMessage()));
+        if (!KafkaFailures.isRecordsOwn(e)) {
             fatal = true;
         }
     }

@@ -1,5 +1,7 @@
 package app.orvek.agent.search;
 
+import app.orvek.agent.api.StreamJob;
+import app.orvek.agent.api.EventSink;
 import app.orvek.agent.error.BadRequest;
 import app.orvek.agent.kafka.AdminClients;
 import app.orvek.agent.kafka.Deadline;

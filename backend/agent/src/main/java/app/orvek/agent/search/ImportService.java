@@ -2,15 +2,13 @@ package app.orvek.agent.search;
 
 import app.orvek.agent.error.BadRequest;
 import app.orvek.agent.kafka.AdminClients;
-import app.orvek.agent.kafka.Deadline;
+import app.orvek.agent.kafka.ClusterSession;
 import app.orvek.agent.store.ClusterStore;
-import app.orvek.agent.store.Registration;
 import app.orvek.agent.topic.TopicLookup;
 import java.io.IOException;
 import java.io.InputStream;
 import java.io.UncheckedIOException;
 import java.util.Set;
-import org.apache.kafka.clients.admin.Admin;
 import org.apache.kafka.clients.producer.ProducerRecord;
 
 /**
@@ -29,13 +27,11 @@ final class ImportService {
     }
 
     ImportResult importLines(String clusterId, String topic, ImportOptions options, InputStream body) {
-        Registration registration = store.get(clusterId);
-        Deadline deadline = Deadline.forCluster(registration.bootstrapServers());
-        Admin admin = admins.admin(registration, deadline);
-        int partitions = TopicLookup.describe(admin, topic, deadline).partitions().size();
-        int maxRecordBytes = TopicLookup.maxMessageBytes(admin, topic, deadline);
+        ClusterSession s = ClusterSession.open(store, admins, clusterId);
+        int partitions = TopicLookup.describe(s.admin(), topic, s.deadline()).partitions().size();
+        int maxRecordBytes = TopicLookup.maxMessageBytes(s.admin(), topic, s.deadline());
         try (BulkJobs.Slot slot = jobs.acquire("import");
-             BulkWriter writer = BulkWriter.open(registration, options.rate(), maxRecordBytes)) {
+             BulkWriter writer = BulkWriter.open(s.registration(), options.rate(), maxRecordBytes)) {
             slot.watch(Set.of(clusterId), writer::cancel);
             boolean complete = produceLines(new NdjsonLines(body), topic, options, partitions, writer);
             writer.flush();

@@ -208,7 +208,7 @@ final class Scan {
         } finally {
             if (consumer != null) {
                 consumers.remove(consumer);
-                ReaderFactory.closeQuietly(consumer);
+                ReaderFactory.close(consumer);
             }
             if (readersLeft.decrementAndGet() == 0) {
                 finish(new Outcome(EndReason.COMPLETED, null));

@@ -1,10 +1,10 @@
 package app.orvek.agent.search;
 
 import app.orvek.agent.kafka.AdminClients;
+import app.orvek.agent.kafka.ClusterSession;
 import app.orvek.agent.kafka.Deadline;
 import app.orvek.agent.message.TopicPartitions;
 import app.orvek.agent.store.ClusterStore;
-import app.orvek.agent.store.Registration;
 import app.orvek.agent.topic.TopicLookup;
 import java.nio.charset.StandardCharsets;
 import java.util.ArrayList;
@@ -34,10 +34,8 @@ final class ScanPlanner {
 
     /** @param query null for a scan of every record (export, copy of a range) */
     ScanPlan plan(String clusterId, String topic, RangeSelection range, SearchQuery query) {
-        Registration registration = store.get(clusterId);
-        Deadline deadline = Deadline.forCluster(registration.bootstrapServers());
-        Admin admin = admins.admin(registration, deadline);
-        TopicDescription description = TopicLookup.describe(admin, topic, deadline);
+        ClusterSession s = ClusterSession.open(store, admins, clusterId);
+        TopicDescription description = TopicLookup.describe(s.admin(), topic, s.deadline());
         Integer keyPartition = null;
         Integer partition = range.partition();
         if (query != null && query.mode() == SearchMode.EXACT_KEY && partition == null) {
@@ -46,13 +44,13 @@ final class ScanPlanner {
         }
         List<TopicPartition> partitions = TopicPartitions.chosen(description, partition);
 
-        Map<TopicPartition, Long> earliest = offsets(admin, partitions, OffsetSpec.earliest(), deadline);
-        Map<TopicPartition, Long> latest = offsets(admin, partitions, OffsetSpec.latest(), deadline);
+        Map<TopicPartition, Long> earliest = offsets(s.admin(), partitions, OffsetSpec.earliest(), s.deadline());
+        Map<TopicPartition, Long> latest = offsets(s.admin(), partitions, OffsetSpec.latest(), s.deadline());
         Map<TopicPartition, Long> fromTime = range.from() == null ? Map.of()
-                : offsets(admin, partitions, OffsetSpec.forTimestamp(range.from()), deadline);
+                : offsets(s.admin(), partitions, OffsetSpec.forTimestamp(range.from()), s.deadline());
         // The first offset after the window; records of the window can sit before it only.
         Map<TopicPartition, Long> afterTime = range.to() == null ? Map.of()
-                : offsets(admin, partitions, OffsetSpec.forTimestamp(range.to() + 1), deadline);
+                : offsets(s.admin(), partitions, OffsetSpec.forTimestamp(range.to() + 1), s.deadline());
 
         List<PartitionRange> ranges = new ArrayList<>();
         for (TopicPartition p : partitions) {
@@ -71,7 +69,7 @@ final class ScanPlanner {
             }
             ranges.add(new PartitionRange(p.partition(), start, Math.max(start, end)));
         }
-        return new ScanPlan(registration, topic, ranges, range.from(), range.to(), keyPartition);
+        return new ScanPlan(s.registration(), topic, ranges, range.from(), range.to(), keyPartition);
     }
 
     /** Where the default partitioner writes a record with this text as its key: murmur2 of the key's bytes. */

@@ -11,8 +11,6 @@ import io.javalin.router.JavalinDefaultRoutingApi;
 import jakarta.servlet.http.HttpServletResponse;
 import java.io.IOException;
 import java.io.OutputStream;
-import java.util.Arrays;
-import java.util.Locale;
 
 /** HTTP in and out for searching a topic, and for exporting, importing and copying its records. */
 final class SearchController implements ApiRoutes {
@@ -34,7 +32,7 @@ final class SearchController implements ApiRoutes {
 
     @Override
     public void register(JavalinDefaultRoutingApi routes) {
-        routes.get(MESSAGES + "/search", ctx -> stream(ctx, searches.prepare(Requests.cluster(ctx),
+        routes.get(MESSAGES + "/search", ctx -> EventStreamResponse.open(ctx, searches.prepare(Requests.cluster(ctx),
                 Requests.topic(ctx), searchQuery(ctx), range(ctx),
                 Requests.intParam(ctx, "maxMatches", SearchService.DEFAULT_MAX_MATCHES))));
         routes.get(MESSAGES + "/export", this::export);
@@ -42,7 +40,7 @@ final class SearchController implements ApiRoutes {
                 Requests.topic(ctx), new ImportOptions(Requests.boolParam(ctx, "keepPartition", true),
                         Requests.boolParam(ctx, "keepTimestamps", true), Requests.longParam(ctx, "rate")),
                 Requests.uploadBody(ctx))));
-        routes.post(MESSAGES + "/copy", ctx -> stream(ctx, copies.prepare(Requests.cluster(ctx),
+        routes.post(MESSAGES + "/copy", ctx -> EventStreamResponse.open(ctx, copies.prepare(Requests.cluster(ctx),
                 Requests.topic(ctx), Requests.body(ctx, CopyRequest.class))));
     }
 
@@ -104,43 +102,14 @@ final class SearchController implements ApiRoutes {
         return browse != null ? browse : search;
     }
 
-    private static void stream(Context ctx, StreamJob job) throws IOException {
-        try {
-            EventStreamResponse.open(ctx, client -> job.start(new SseEventSink(client)));
-        } catch (IOException | RuntimeException e) {
-            job.abandon();
-            throw e;
-        }
-    }
-
     static SearchQuery searchQuery(Context ctx) {
-        return new SearchQuery(ctx.queryParam("q"), enumParam(ctx, "in", SearchScope.class),
-                enumParam(ctx, "mode", SearchMode.class), Requests.textParam(ctx, "field"),
+        return new SearchQuery(ctx.queryParam("q"), Requests.enumParam(ctx, "in", SearchScope.class),
+                Requests.enumParam(ctx, "mode", SearchMode.class), Requests.textParam(ctx, "field"),
                 Requests.boolParam(ctx, "caseSensitive", false));
     }
 
     static RangeSelection range(Context ctx) {
-        return new RangeSelection(partition(ctx), Requests.longParam(ctx, "fromOffset"), Requests.longParam(ctx, "from"),
-                Requests.longParam(ctx, "to"), null);
-    }
-
-    static Integer partition(Context ctx) {
-        Long partition = Requests.longParam(ctx, "partition");
-        if (partition != null && partition != partition.intValue()) {
-            throw new BadRequest("partition is out of range");
-        }
-        return partition == null ? null : partition.intValue();
-    }
-
-    static <E extends Enum<E>> E enumParam(Context ctx, String name, Class<E> type) {
-        String raw = Requests.textParam(ctx, name);
-        if (raw == null) {
-            return null;
-        }
-        try {
-            return Enum.valueOf(type, raw.toUpperCase(Locale.ROOT));
-        } catch (IllegalArgumentException e) {
-            throw new BadRequest(name + " must be one of " + Arrays.toString(type.getEnumConstants()));
-        }
+        return new RangeSelection(Requests.optionalIntParam(ctx, "partition"), Requests.longParam(ctx, "fromOffset"),
+                Requests.longParam(ctx, "from"), Requests.longParam(ctx, "to"), null);
     }
 }

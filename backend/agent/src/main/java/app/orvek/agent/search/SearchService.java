@@ -1,5 +1,6 @@
 package app.orvek.agent.search;
 
+import app.orvek.agent.api.StreamJob;
 import app.orvek.agent.error.BadRequest;
 import app.orvek.agent.message.MessageRecord;
 import java.time.Duration;

@@ -1,5 +1,7 @@
 package app.orvek.agent.search;
 
+import app.orvek.agent.api.StreamJob;
+import app.orvek.agent.api.EventSink;
 import java.time.Duration;
 import java.util.Set;
 import java.util.function.Function;
@@ -63,7 +65,7 @@ final class StreamedScan implements StreamJob {
                     open = sink.send("progress", scan.progress());
                     nextProgress = System.nanoTime() + PROGRESS_EVERY.toNanos();
                 } else {
-                    open = sink.ping();
+                    open = sink.comment("");
                 }
                 if (!open) {
                     scan.stop(EndReason.CANCELLED, null);

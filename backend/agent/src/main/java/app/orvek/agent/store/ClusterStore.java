@@ -6,7 +6,6 @@ import java.sql.Connection;
 import java.sql.PreparedStatement;
 import java.sql.ResultSet;
 import java.sql.SQLException;
-import java.time.Instant;
 import java.util.ArrayList;
 import java.util.List;
 import java.util.Optional;
@@ -17,10 +16,7 @@ import org.slf4j.LoggerFactory;
 /** Cluster registrations in the database; secrets are encrypted on the way in and out. */
 public final class ClusterStore {
     private static final Logger LOG = LoggerFactory.getLogger(ClusterStore.class);
-    private static final String COLUMNS = "id, name, bootstrap_servers, description, color, security_protocol,"
-            + " sasl_mechanism, sasl_username, sasl_password, oauth_token_endpoint, oauth_client_id,"
-            + " oauth_client_secret, oauth_scope, ssl_truststore_location, ssl_truststore_password,"
-            + " ssl_keystore_location, ssl_keystore_password, ssl_key_password, created_at, created_by";
+    private static final String COLUMNS = RegistrationColumns.NAMES;
 
     /** Far more than anyone registers by hand; bounds the store and every list answer. */
     static final int MAX_REGISTRATIONS = 1_000;
@@ -64,8 +60,7 @@ public final class ClusterStore {
                     throw new Conflict("At most " + MAX_REGISTRATIONS + " clusters can be registered; delete one to register another");
                 }
             }
-            try (PreparedStatement statement = c.prepareStatement(
-                    "INSERT INTO clusters (" + COLUMNS + ") VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")) {
+            try (PreparedStatement statement = c.prepareStatement(RegistrationColumns.INSERT)) {
                 bind(statement, registration);
                 statement.executeUpdate();
             }
@@ -79,8 +74,7 @@ public final class ClusterStore {
             Registration current = select(c, id).orElseThrow(() -> notFound(id));
             Registration next = change.apply(current);
             try (PreparedStatement delete = c.prepareStatement("DELETE FROM clusters WHERE id = ?");
-                 PreparedStatement insert = c.prepareStatement(
-                         "INSERT INTO clusters (" + COLUMNS + ") VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")) {
+                 PreparedStatement insert = c.prepareStatement(RegistrationColumns.INSERT)) {
                 delete.setString(1, id);
                 delete.executeUpdate();
                 bind(insert, next);
@@ -128,9 +122,8 @@ public final class ClusterStore {
     /** True when any registration holds an encrypted secret; waits for the database to open. */
     public static boolean holdsSecrets(Database database) {
         return call(() -> database.read(c -> {
-            try (PreparedStatement statement = c.prepareStatement("SELECT 1 FROM clusters WHERE sasl_password IS NOT NULL"
-                    + " OR oauth_client_secret IS NOT NULL OR ssl_truststore_password IS NOT NULL"
-                    + " OR ssl_keystore_password IS NOT NULL OR ssl_key_password IS NOT NULL LIMIT 1");
+            try (PreparedStatement statement = c.prepareStatement(
+                    "SELECT 1 FROM clusters WHERE " + RegistrationColumns.ANY_SECRET + " LIMIT 1");
                  ResultSet rs = statement.executeQuery()) {
                 return rs.next();
             }
@@ -138,53 +131,12 @@ public final class ClusterStore {
     }
 
     private void bind(PreparedStatement s, Registration r) throws SQLException {
-        String id = r.id();
-        s.setString(1, id);
-        s.setString(2, r.name());
-        s.setString(3, r.bootstrapServers());
-        s.setString(4, r.description());
-        s.setString(5, r.color());
-        s.setString(6, r.securityProtocol().name());
-        s.setString(7, r.saslMechanism() == null ? null : r.saslMechanism().name());
-        s.setString(8, r.saslUsername());
-        s.setBytes(9, cipher.encrypt(r.saslPassword(), id + "/sasl_password"));
-        s.setString(10, r.oauthTokenEndpoint());
-        s.setString(11, r.oauthClientId());
-        s.setBytes(12, cipher.encrypt(r.oauthClientSecret(), id + "/oauth_client_secret"));
-        s.setString(13, r.oauthScope());
-        s.setString(14, r.sslTruststoreLocation());
-        s.setBytes(15, cipher.encrypt(r.sslTruststorePassword(), id + "/ssl_truststore_password"));
-        s.setString(16, r.sslKeystoreLocation());
-        s.setBytes(17, cipher.encrypt(r.sslKeystorePassword(), id + "/ssl_keystore_password"));
-        s.setBytes(18, cipher.encrypt(r.sslKeyPassword(), id + "/ssl_key_password"));
-        s.setString(19, r.createdAt().toString());
-        s.setString(20, r.createdBy());
+        RegistrationColumns.bind(s, r, cipher);
     }
 
     private Registration fromRow(ResultSet rs) throws SQLException {
         String id = rs.getString("id");
-        String mechanism = rs.getString("sasl_mechanism");
-        return new Registration(
-                id,
-                rs.getString("name"),
-                rs.getString("bootstrap_servers"),
-                rs.getString("description"),
-                rs.getString("color"),
-                SecurityProtocol.valueOf(rs.getString("security_protocol")),
-                mechanism == null ? null : SaslMechanism.valueOf(mechanism),
-                rs.getString("sasl_username"),
-                open(rs, "sasl_password", id),
-                rs.getString("oauth_token_endpoint"),
-                rs.getString("oauth_client_id"),
-                open(rs, "oauth_client_secret", id),
-                rs.getString("oauth_scope"),
-                rs.getString("ssl_truststore_location"),
-                open(rs, "ssl_truststore_password", id),
-                rs.getString("ssl_keystore_location"),
-                open(rs, "ssl_keystore_password", id),
-                open(rs, "ssl_key_password", id),
-                Instant.parse(rs.getString("created_at")),
-                rs.getString("created_by"));
+        return RegistrationColumns.fromRow(rs, column -> open(rs, column, id));
     }
 
     /**

@@ -4,7 +4,8 @@ import java.time.Instant;
 
 /**
  * A registered cluster with its credentials in the clear, as held in memory only. Its text form
- * leaves the credentials out so that it can never put them into a log line.
+ * leaves the credentials out so that it can never put them into a log line. Its fields are the
+ * stored columns, in order (see {@link RegistrationColumns}).
  */
 public record Registration(
         String id,
@@ -15,16 +16,16 @@ public record Registration(
         SecurityProtocol securityProtocol,
         SaslMechanism saslMechanism,
         String saslUsername,
-        String saslPassword,
+        @Secret String saslPassword,
         String oauthTokenEndpoint,
         String oauthClientId,
-        String oauthClientSecret,
+        @Secret String oauthClientSecret,
         String oauthScope,
         String sslTruststoreLocation,
-        String sslTruststorePassword,
+        @Secret String sslTruststorePassword,
         String sslKeystoreLocation,
-        String sslKeystorePassword,
-        String sslKeyPassword,
+        @Secret String sslKeystorePassword,
+        @Secret String sslKeyPassword,
         Instant createdAt,
         String createdBy) {
 

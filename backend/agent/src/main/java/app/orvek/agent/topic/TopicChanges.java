@@ -32,10 +32,6 @@ import org.apache.kafka.common.config.ConfigResource;
 
 /** Changing topics: create, delete, reconfigure, add partitions, clone and rename. */
 public final class TopicChanges {
-    /** Per topic created or grown here: each partition costs file handles and memory on every broker. */
-    private static final int MAX_PARTITIONS = 10_000;
-    /** Far above any real cluster's needs; the broker also refuses more replicas than it has brokers. */
-    private static final int MAX_REPLICATION_FACTOR = 32;
 
     private final ClusterStore store;
     private final AdminClients admins;
@@ -50,13 +46,10 @@ public final class TopicChanges {
     }
 
     public TopicSummary create(String clusterId, CreateTopicRequest request) {
-        String name = TopicNames.requireLegal(request.name(), "name");
-        int partitions = between(request.partitions(), "partitions", MAX_PARTITIONS);
-        int replication = between(request.replicationFactor(), "replicationFactor", MAX_REPLICATION_FACTOR);
-        Map<String, String> configs = ConfigUpdate.values(request.configs(), "configs");
         ClusterSession s = session(clusterId);
-        createTopic(s, new NewTopic(name, partitions, (short) replication).configs(configs));
-        return new TopicSummary(name, false, partitions, replication);
+        createTopic(s, new NewTopic(request.name(), request.partitions(), request.replicationFactor().shortValue())
+                .configs(request.configs()));
+        return new TopicSummary(request.name(), false, request.partitions(), request.replicationFactor());
     }
 
     public void delete(String clusterId, String name) {
@@ -86,8 +79,7 @@ public final class TopicChanges {
     }
 
     /** Raises the partition count to the given total; never lowers it. */
-    public TopicSummary addPartitions(String clusterId, String name, Integer totalCount) {
-        int total = between(totalCount, "totalCount", MAX_PARTITIONS);
+    public TopicSummary addPartitions(String clusterId, String name, int total) {
         ClusterSession s = session(clusterId);
         TopicDescription topic = TopicLookup.describe(s.admin(), name, s.deadline());
         int current = topic.partitions().size();
@@ -102,14 +94,12 @@ public final class TopicChanges {
 
     /** A new topic with the same partitions, replication factor and overrides; no messages are copied. */
     public TopicSummary cloneTopic(String clusterId, String name, String newName) {
-        TopicNames.requireLegal(newName, "newName");
         ClusterSession s = session(clusterId);
         return copy(s, name, newName);
     }
 
     /** Copies the topic under the new name, then deletes the original; nothing is deleted if the copy fails. */
     public TopicSummary rename(String clusterId, String name, String newName) {
-        TopicNames.requireLegal(newName, "newName");
         if (newName.equals(name)) {
             throw new BadRequest("newName must differ from the current name");
         }
@@ -171,15 +161,5 @@ public final class TopicChanges {
         } catch (NotFound e) {
             throw TopicNames.notFound(name);
         }
-    }
-
-    private static int between(Integer value, String field, int max) {
-        if (value == null) {
-            throw new BadRequest(field + " is required");
-        }
-        if (value < 1 || value > max) {
-            throw new BadRequest(field + " must be between 1 and " + max);
-        }
-        return value;
     }
 }

@@ -5,10 +5,10 @@ import app.orvek.agent.api.PageRequest;
 import app.orvek.agent.api.PageResult;
 import app.orvek.agent.error.NotFound;
 import app.orvek.agent.kafka.AdminClients;
+import app.orvek.agent.kafka.ClusterSession;
 import app.orvek.agent.kafka.ConfigEntries;
 import app.orvek.agent.kafka.Deadline;
 import app.orvek.agent.store.ClusterStore;
-import app.orvek.agent.store.Registration;
 import app.orvek.agent.topic.TopicDetail.PartitionInfo;
 import java.util.ArrayList;
 import java.util.Collection;
@@ -51,11 +51,9 @@ public final class TopicQueries {
      * so a cluster with many thousands of topics still answers quickly.
      */
     public PageResult<TopicSummary> list(String clusterId, String search, boolean includeInternal, PageRequest page) {
-        Registration registration = store.get(clusterId);
-        Deadline deadline = Deadline.forCluster(registration.bootstrapServers());
-        Admin admin = admins.admin(registration, deadline);
-        Collection<TopicListing> listings = deadline.await(
-                admin.listTopics(deadline.limit(new ListTopicsOptions().listInternal(includeInternal))).listings());
+        ClusterSession s = ClusterSession.open(store, admins, clusterId);
+        Collection<TopicListing> listings = s.deadline().await(
+                s.admin().listTopics(s.deadline().limit(new ListTopicsOptions().listInternal(includeInternal))).listings());
         String needle = search == null ? "" : search.toLowerCase(Locale.ROOT);
         List<TopicListing> matching = listings.stream()
                 .filter(t -> needle.isEmpty() || t.name().toLowerCase(Locale.ROOT).contains(needle))
@@ -64,11 +62,11 @@ public final class TopicQueries {
         PageResult<TopicListing> listed = PageResult.of(matching, page);
         List<String> names = listed.content().stream().map(TopicListing::name).toList();
         Map<String, KafkaFuture<TopicDescription>> described = names.isEmpty() ? Map.of()
-                : admin.describeTopics(names, deadline.limit(new DescribeTopicsOptions())).topicNameValues();
+                : s.admin().describeTopics(names, s.deadline().limit(new DescribeTopicsOptions())).topicNameValues();
         List<TopicSummary> rows = new ArrayList<>();
         for (TopicListing listing : listed.content()) {
             try {
-                TopicDescription topic = deadline.await(described.get(listing.name()));
+                TopicDescription topic = s.deadline().await(described.get(listing.name()));
                 rows.add(TopicSummary.of(topic));
             } catch (NotFound e) {
                 // Deleted between listing and describing: it is simply gone from the page.
@@ -78,20 +76,18 @@ public final class TopicQueries {
     }
 
     public TopicDetail detail(String clusterId, String name) {
-        Registration registration = store.get(clusterId);
-        Deadline deadline = Deadline.forCluster(registration.bootstrapServers());
-        Admin admin = admins.admin(registration, deadline);
-        TopicDescription topic = TopicLookup.describe(admin, name, deadline);
+        ClusterSession s = ClusterSession.open(store, admins, clusterId);
+        TopicDescription topic = TopicLookup.describe(s.admin(), name, s.deadline());
         ConfigResource resource = new ConfigResource(ConfigResource.Type.TOPIC, name);
-        KafkaFuture<Config> config = admin.describeConfigs(List.of(resource), deadline.limit(new DescribeConfigsOptions()))
+        KafkaFuture<Config> config = s.admin().describeConfigs(List.of(resource), s.deadline().limit(new DescribeConfigsOptions()))
                 .values().get(resource);
         List<TopicPartition> partitions = topic.partitions().stream()
                 .map(p -> new TopicPartition(name, p.partition()))
                 .toList();
-        KafkaFuture<Map<TopicPartition, ListOffsetsResultInfo>> firstOffsets = offsets(admin, deadline, partitions, OffsetSpec.earliest());
-        KafkaFuture<Map<TopicPartition, ListOffsetsResultInfo>> nextOffsets = offsets(admin, deadline, partitions, OffsetSpec.latest());
-        Map<TopicPartition, ListOffsetsResultInfo> beginning = deadline.await(firstOffsets);
-        Map<TopicPartition, ListOffsetsResultInfo> end = deadline.await(nextOffsets);
+        KafkaFuture<Map<TopicPartition, ListOffsetsResultInfo>> firstOffsets = offsets(s.admin(), s.deadline(), partitions, OffsetSpec.earliest());
+        KafkaFuture<Map<TopicPartition, ListOffsetsResultInfo>> nextOffsets = offsets(s.admin(), s.deadline(), partitions, OffsetSpec.latest());
+        Map<TopicPartition, ListOffsetsResultInfo> beginning = s.deadline().await(firstOffsets);
+        Map<TopicPartition, ListOffsetsResultInfo> end = s.deadline().await(nextOffsets);
 
         List<PartitionInfo> infos = topic.partitions().stream()
                 .map(p -> {
@@ -103,7 +99,7 @@ public final class TopicQueries {
                 })
                 .sorted(Comparator.comparingInt(PartitionInfo::partition))
                 .toList();
-        List<ConfigEntry> configs = ConfigEntries.of(deadline.await(config), TopicQueries::isOverride);
+        List<ConfigEntry> configs = ConfigEntries.of(s.deadline().await(config), TopicQueries::isOverride);
         return new TopicDetail(name, topic.isInternal(), infos.size(), TopicLookup.replicationFactor(topic),
                 infos.stream().mapToLong(PartitionInfo::messageCount).sum(), infos, configs);
     }

@@ -1,7 +1,7 @@
-package app.orvek.agent.search;
+package app.orvek.agent.api;
 
 /** A checked and planned job that runs behind an event stream once the stream is open. */
-interface StreamJob {
+public interface StreamJob {
     /** Starts the job on threads of its own; returns at once. */
     void start(EventSink sink);
 
