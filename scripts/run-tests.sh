@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs every suite that exists (sandbox check, host, agent, interface unit and browser tests) and fails if any fails.
+# Runs every suite that exists (sandbox check, host, agent, packages, interface unit and browser tests) and fails if any fails.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -44,6 +44,7 @@ suite sandbox-faults java -cp "build/sandbox/libs/*" scripts/sandbox/SandboxFaul
 [ -f build/host/CTestTestfile.cmake ] && suite host ctest --test-dir build/host --output-on-failure
 [ -f backend/agent/pom.xml ] && suite agent mvn -B -q -f backend/agent/pom.xml verify
 [ -f tests/agent-faults/pom.xml ] && suite agent-faults mvn -B -q -f tests/agent-faults/pom.xml verify
+[ -f build/host/orvek_package_test ] && suite package tests/package/run.sh
 if [ -f interface/package.json ]; then
   suite interface-unit npm --prefix interface test
   suite interface-e2e npm --prefix interface run e2e
