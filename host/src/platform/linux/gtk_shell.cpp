@@ -75,7 +75,7 @@ class GtkShell final : public Shell {
     const guint terminate = g_unix_signal_add(SIGTERM, &GtkShell::on_quit_signal, this);
     running_shell = this;
     if (GDK_IS_X11_DISPLAY(gdk_display_get_default())) XSetIOErrorHandler(&GtkShell::on_display_lost);
-    // No arguments: the host gives them no meaning.
+    // No arguments: main has answered the few the host knows before any window existed.
     const int status = g_application_run(G_APPLICATION(application_), 0, nullptr);
     g_source_remove(interrupt);
     g_source_remove(terminate);

@@ -120,8 +120,7 @@ Result<std::unique_ptr<ChildProcess>> launch_child(const LaunchRequest& request)
   PROCESS_INFORMATION info{};
   if (!CreateProcessW(bare_name ? nullptr : program.c_str(), command_line.data(), nullptr, nullptr, TRUE,
                       CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT | CREATE_SUSPENDED, environment.data(),
-                      working_dir.empty() ? nullptr : working_dir.c_str(),
-                      &startup, &info)) {
+                      working_dir.empty() ? nullptr : working_dir.c_str(), &startup, &info)) {
     return Error{system_message(GetLastError())};
   }
   HANDLE job = kill_on_close_job();
