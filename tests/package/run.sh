@@ -20,6 +20,12 @@ if dpkg-query -W orvek >/dev/null 2>&1; then
   exit 1
 fi
 
+# The test purges what it installs; this covers a test binary that crashed half-way.
+purge_leftover() {
+  if dpkg-query -W orvek >/dev/null 2>&1; then dpkg -P orvek >/dev/null 2>&1 || true; fi
+}
+trap purge_leftover EXIT
+
 desktop-file-validate "$root/packaging/linux/orvek.desktop"
 lintian --fail-on error "$deb"
 # The host starts its agent on the fixed port, so one such run at a time on this machine.
