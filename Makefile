@@ -7,7 +7,7 @@ AGENT_JAR := backend/agent/build/libs/orvek-agent.jar
 INTERFACE_DIST := interface/dist/orvek/browser
 NODE_MODULES := interface/node_modules/.package-lock.json
 
-.PHONY: deps host host-windows agent interface build run test soak bench sandbox-start sandbox-stop clean
+.PHONY: deps host host-windows agent interface build package run test soak bench sandbox-start sandbox-stop clean
 
 deps:
 	@scripts/install-deps.sh
@@ -43,10 +43,14 @@ build: interface agent
 	$(MAKE) host-windows
 	scripts/stage-agent.sh
 
+# build/package/: the .deb and the relocatable tar.gz of the staged bundle.
+package: build
+	scripts/package.sh
+
 run: build sandbox-start
 	scripts/run-app.sh
 
-test: build
+test: build package
 	scripts/run-tests.sh
 
 # The long fault and load tests (minutes each), kept out of `make test`.

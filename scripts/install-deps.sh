@@ -14,6 +14,7 @@ packages=(
   chromium fonts-dejavu-core
   openjdk-17-jdk-headless maven
   kcat curl ca-certificates xz-utils procps openssl
+  dpkg-dev lintian desktop-file-utils librsvg2-bin
 )
 
 missing=()

@@ -15,6 +15,7 @@ suite_builds=(
   "sandbox-faults $sandbox_classes/app/orvek/sandbox/SandboxFaultsCheck.class"
   "host build/host/CTestTestfile.cmake"
   "host-windows build/host-windows/orvek_tests.exe"
+  "package build/host/orvek_package_test"
   "agent-faults $agent_jar"
   "interface-unit interface/node_modules/.package-lock.json"
   "interface-e2e interface/node_modules/.package-lock.json interface/dist/orvek/browser/index.html $agent_jar"
@@ -81,6 +82,7 @@ suite host ctest --test-dir build/host --output-on-failure
 suite host-windows scripts/run-under-wine.sh build/host-windows/orvek_tests.exe
 suite agent mvn -B -q -pl backend/agent -am verify
 suite agent-faults mvn -B -q -pl tests/agent-faults -am verify
+suite package tests/package/run.sh
 suite interface-unit npm --prefix interface test
 suite interface-e2e npm --prefix interface run e2e
 

@@ -6,8 +6,11 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jar="$root/backend/agent/build/libs/orvek-agent.jar"
 bundle="$root/build/orvek/agent"
 runtime="$bundle/runtime"
-# Class-data sharing: the classes one training start loaded, mapped by every later start instead of loaded again.
-archive="$bundle/orvek-agent.jsa"
+# Class-data sharing: the classes one training start loaded, mapped by every later start instead of
+# loaded again. Kept as the runtime's default archive, which the JVM finds beside itself wherever the
+# bundle is moved. Java 17 checks the class path recorded in it literally (or as the same file), so it
+# names the jar relative to its folder, the folder the host starts the agent in.
+archive="$runtime/lib/server/classes.jsa"
 
 if [ ! -f "$jar" ]; then
   echo "stage-agent: $jar is missing; run 'make agent' first" >&2
@@ -19,13 +22,12 @@ mkdir -p "$bundle"
 # Copied only when it changed: the class archive is valid for exactly this file and its time stamp.
 cmp -s "$jar" "$bundle/orvek-agent.jar" || install -m 0644 "$jar" "$bundle/orvek-agent.jar"
 
-# A training start with the archive being recorded; the agent writes it when it ends on SIGTERM.
+# A training start that lists the classes it loads, then the archive dumped from that list.
 train_class_archive() {
   local data port=""
   data="$(mktemp -d)"
-  ORVEK_AGENT_PORT=0 ORVEK_AGENT_DATA_DIR="$data" "$runtime/bin/java" \
-    -XX:SharedArchiveFile="$runtime/lib/server/classes.jsa" -XX:ArchiveClassesAtExit="$archive.new" \
-    -jar "$bundle/orvek-agent.jar" >"$data/agent.log" 2>&1 &
+  (cd "$bundle" && ORVEK_AGENT_PORT=0 ORVEK_AGENT_DATA_DIR="$data" exec "$runtime/bin/java" -Xshare:off \
+    -XX:DumpLoadedClassList="$data/classes.list" -jar orvek-agent.jar >"$data/agent.log" 2>&1) &
   local pid=$!
   for _ in $(seq 1 240); do
     port="$(grep -o 'listening on http://127.0.0.1:[0-9]*' "$data/agent.log" | grep -o '[0-9]*$' || true)"
@@ -40,12 +42,16 @@ train_class_archive() {
   fi
   kill "$pid" 2>/dev/null || true
   wait "$pid" || true
-  if [ -n "$port" ] && [ -s "$archive.new" ]; then
-    mv "$archive.new" "$archive"
+  rm -f "$archive"
+  # The dump warns about each listed class it leaves out (proxies, JFR events); only failure matters.
+  if [ -n "$port" ] && [ -s "$data/classes.list" ] &&
+    (cd "$bundle" && "$runtime/bin/java" -Xshare:dump -XX:SharedClassListFile="$data/classes.list" \
+      -XX:SharedArchiveFile="$archive" -cp orvek-agent.jar >"$data/dump.log" 2>&1); then
     echo "stage-agent: class archive recorded"
   else
-    rm -f "$archive.new"
+    rm -f "$archive"
     echo "stage-agent: no class archive; the agent starts without one" >&2
+    tail -5 "$data/dump.log" "$data/agent.log" >&2 2>/dev/null || true
   fi
   rm -rf "$data"
 }
@@ -66,12 +72,11 @@ modules="$("$jdk/bin/jdeps" --ignore-missing-deps --multi-release 17 --print-mod
 # JMX for the Kafka client's metrics, Unsafe for compression codecs, DNS for bootstrap lookups.
 modules="$(echo "$modules,jdk.crypto.ec,java.management,jdk.unsupported,jdk.naming.dns" | tr , '\n' | sort -u | paste -sd,)"
 echo "stage-agent: linking a runtime with $modules"
-rm -rf "$runtime" "$archive"
-# The runtime maps the archive on every start; one that is missing or stale is skipped without a word.
+# Also the separate archive file that bundles staged before this layout carried.
+rm -rf "$runtime" "$bundle/orvek-agent.jsa"
+# The runtime maps its default archive on every start; one that does not fit is skipped without a word.
 "$jdk/bin/jlink" --add-modules "$modules" --strip-debug --no-header-files --no-man-pages \
-  --compress=2 --add-options="-XX:SharedArchiveFile=$archive -Xlog:cds=off -Xlog:cds+dynamic=off" --output "$runtime"
-# The runtime's own classes, the base the agent's archive is recorded on.
-"$runtime/bin/java" -XX:SharedArchiveFile="$runtime/lib/server/classes.jsa" -Xshare:dump >/dev/null
+  --compress=2 --output "$runtime"
 echo "$jar_sum" > "$stamp"
 "$runtime/bin/java" -version
 train_class_archive

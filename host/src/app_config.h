@@ -13,6 +13,8 @@ namespace orvek {
 inline constexpr std::string_view PRODUCT_NAME = "Orvek";
 inline constexpr std::string_view PRODUCT_VERSION = ORVEK_VERSION;
 inline constexpr std::string_view APPLICATION_ID = "dev.orvek.desktop";
+// The icon's name in the desktop's icon theme, where an installed package puts it.
+inline constexpr std::string_view APPLICATION_ICON = "orvek";
 
 // Applied to every HTML document served from the embedded assets.
 inline constexpr std::string_view CONTENT_SECURITY_POLICY =

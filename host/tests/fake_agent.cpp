@@ -88,6 +88,7 @@ int main(int argc, char** argv) {
     std::ofstream report(archive + ".launching", std::ios::binary);
     report << "pid=" << ::getpid() << "\n";
     for (int i = 0; i < argc; ++i) report << "arg=" << argv[i] << "\n";
+    report << "cwd=" << std::filesystem::current_path().string() << "\n";
     for (char** entry = environ; *entry != nullptr; ++entry) {
       if (std::strncmp(*entry, "ORVEK_AGENT_PORT=", 17) == 0) report << "env=" << *entry << "\n";
     }

@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 RunningHost::RunningHost(const fs::path& executable, const fs::path& dir, std::vector<std::string> environment,
-                         Output output)
+                         Output output, std::vector<std::string> arguments)
     : dir_(dir) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -40,8 +40,10 @@ RunningHost::RunningHost(const fs::path& executable, const fs::path& dir, std::v
   for (auto& entry : environment) envp.push_back(entry.data());
   envp.push_back(nullptr);
   std::string program = executable.string();
-  char* argv[] = {program.data(), nullptr};
-  if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, envp.data()) != 0) pid_ = -1;
+  std::vector<char*> argv{program.data()};
+  for (auto& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
   posix_spawn_file_actions_destroy(&actions);
   // Nobody reads: every write of the host to standard output meets a closed pipe.
   for (int end : pipe_ends) {

@@ -27,7 +27,8 @@ class RunningHost {
   enum class Output { File, ClosedPipe, Closed, AllClosed };
 
   RunningHost(const std::filesystem::path& executable, const std::filesystem::path& dir,
-              std::vector<std::string> environment, Output output = Output::File);
+              std::vector<std::string> environment, Output output = Output::File,
+              std::vector<std::string> arguments = {});
   ~RunningHost();
   RunningHost(const RunningHost&) = delete;
   RunningHost& operator=(const RunningHost&) = delete;

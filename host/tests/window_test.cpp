@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "app_config.h"
 #include "window_fixture.h"
 #include "x11_window.h"
 
@@ -27,6 +28,11 @@ TEST_F(WindowTest, ShowsTheInterfaceRunsTheAgentAndStopsItWhenClosed) {
   EXPECT_EQ(window->height, 820);
   EXPECT_EQ(window->min_width, 940);
   EXPECT_EQ(window->min_height, 600);
+  // Docks group it under the desktop entry's StartupWMClass, the application identifier.
+  const auto identity = window_identity(window->id);
+  ASSERT_TRUE(identity.has_value());
+  EXPECT_EQ(identity->instance, "dev.orvek.desktop");
+  EXPECT_EQ(identity->class_name, "dev.orvek.desktop");
 
   // The page reaches the agent from the web view's own origin.
   EXPECT_TRUE(eventually([&] {
@@ -190,6 +196,62 @@ TEST_F(WindowTest, NoDisplayIsFatal) {
   EXPECT_TRUE(host.err().starts_with("error while building the Orvek desktop app")) << host.err();
   EXPECT_EQ(host.out(), "");  // no agent launched
   EXPECT_FALSE(fs::exists(jar().string() + ".launched"));
+}
+
+struct IconCase {
+  const char* name;
+  bool installed;  // an "orvek" icon in the user's icon theme, as the package puts one system-wide
+  int size;        // the largest picture the window then carries
+};
+
+constexpr IconCase ICONS[] = {
+    {"bundle run from anywhere: the interface's own icon", false, 48},
+    {"installed: the theme's application icon", true, 256},
+};
+
+TEST_F(WindowTest, WindowCarriesTheApplicationIcon) {
+  for (const auto& icon : ICONS) {
+    SCOPED_TRACE(icon.name);
+    const auto theme_icon = profile() / "data/icons/hicolor/256x256/apps/orvek.png";
+    if (icon.installed) {
+      fs::create_directories(theme_icon.parent_path());
+      ASSERT_EQ(std::system(("convert -size 256x256 xc:'#23408e' '" + theme_icon.string() + "'").c_str()), 0);
+    }
+    auto host = start_host();
+    const long agent_pid = wait_for_ready_agent(*host);
+    std::optional<TopLevelWindow> window;
+    ASSERT_TRUE(eventually([&] { return (window = find_window("Orvek")).has_value(); }, 20s));
+    std::optional<WindowIdentity> identity;
+    EXPECT_TRUE(eventually([&] { return (identity = window_identity(window->id)) && identity->icon_size > 0; }, 5s));
+    EXPECT_EQ(identity->icon_size, icon.size);
+    ASSERT_TRUE(close_window(window->id));
+    expect_orderly_exit(*host, agent_pid);
+  }
+}
+
+struct OptionCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  int status;
+  std::string out;
+  std::string err_start;
+};
+
+// Answered before any window or agent: they work without a display.
+TEST_F(WindowTest, OptionsAreAnsweredWithoutADisplay) {
+  const OptionCase cases[] = {
+      {"version", {"--version"}, 0, "Orvek " + std::string(PRODUCT_VERSION) + "\n", ""},
+      {"unknown option", {"--bogus"}, 2, "", "orvek: unknown argument '--bogus'\nUsage: orvek"},
+  };
+  for (const auto& option : cases) {
+    SCOPED_TRACE(option.name);
+    RunningHost host(bundle() / "orvek", temp_.path(), host_environment(std::nullopt), RunningHost::Output::File,
+                     option.arguments);
+    EXPECT_EQ(host.wait_for_exit(10s), std::optional<int>(option.status));
+    EXPECT_EQ(host.out(), option.out);
+    EXPECT_TRUE(host.err().starts_with(option.err_start)) << host.err();
+    EXPECT_FALSE(fs::exists(jar().string() + ".launched"));
+  }
 }
 
 // The host variant whose page starts a download at once (an export's file), run with its own

@@ -1,6 +1,7 @@
 #include "x11_window.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
@@ -61,6 +62,34 @@ std::optional<TopLevelWindow> find_window(const std::string& title) {
   if (children != nullptr) XFree(children);
   if (found.size() != 1) return std::nullopt;
   return found.front();
+}
+
+std::optional<WindowIdentity> window_identity(unsigned long window) {
+  auto display = open_display();
+  if (!display) return std::nullopt;
+  XClassHint hint;
+  if (XGetClassHint(display.get(), window, &hint) == 0) return std::nullopt;
+  WindowIdentity identity{hint.res_name != nullptr ? hint.res_name : "",
+                          hint.res_class != nullptr ? hint.res_class : "", 0};
+  if (hint.res_name != nullptr) XFree(hint.res_name);
+  if (hint.res_class != nullptr) XFree(hint.res_class);
+  // _NET_WM_ICON: width, height, then width × height pixels, repeated for each size.
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, remaining = 0;
+  unsigned char* data = nullptr;
+  const Atom icon = XInternAtom(display.get(), "_NET_WM_ICON", False);
+  if (XGetWindowProperty(display.get(), window, icon, 0, 1 << 24, False, XA_CARDINAL, &type, &format, &count,
+                         &remaining, &data) == Success && data != nullptr) {
+    const auto* values = reinterpret_cast<const unsigned long*>(data);  // format 32 comes as longs
+    for (unsigned long at = 0; at + 2 <= count;) {
+      const auto width = values[at], height = values[at + 1];
+      identity.icon_size = std::max(identity.icon_size, static_cast<int>(width));
+      at += 2 + width * height;
+    }
+    XFree(data);
+  }
+  return identity;
 }
 
 bool shows_content(unsigned long window) {

@@ -18,6 +18,15 @@ struct TopLevelWindow {
 // The mapped top-level window with this title, if there is exactly one.
 std::optional<TopLevelWindow> find_window(const std::string& title);
 
+// What a dock knows a window by: its WM_CLASS and the largest picture in its _NET_WM_ICON.
+struct WindowIdentity {
+  std::string instance;  // WM_CLASS, first part
+  std::string class_name;  // WM_CLASS, second part
+  int icon_size;  // width of the largest icon; 0 if the window has none
+};
+
+std::optional<WindowIdentity> window_identity(unsigned long window);
+
 // True once the window's pixels are not all one colour, i.e. the page has painted.
 bool shows_content(unsigned long window);
 

@@ -31,4 +31,30 @@ trap stop_broker EXIT
 
 # The programs and every jar they run with, built by Maven into scripts/bench/build/libs.
 mvn -B -q -pl scripts/bench -am -DskipTests package
+# The agent start from the installed package and from the tar.gz unpacked elsewhere, beside the build
+# tree's: only as root, with the packages built, and never over an orvek installed by someone else.
+version="$(build/orvek/orvek --version)"
+version="${version#Orvek }"
+deb="build/package/orvek_${version}_amd64.deb"
+tarball="build/package/orvek-$version-linux-x86_64.tar.gz"
+installed_here=false
+remove_package() {
+  if $installed_here; then dpkg -P orvek >/dev/null; fi
+  stop_broker
+}
+trap remove_package EXIT
+if [ -f "$deb" ] && [ -f "$tarball" ] && [ "$(id -u)" -eq 0 ] && { [ $# -eq 0 ] || [[ ",$1," == *,1,* ]]; }; then
+  moved="$root/build/bench/run/moved copy"
+  rm -rf "$moved" && mkdir -p "$moved"
+  tar -xzf "$tarball" -C "$moved"
+  export ORVEK_BENCH_MOVED_AGENT="$moved/orvek-$version/agent"
+  # The package tests install and purge their own copy under this lock.
+  if flock /tmp/orvek-8090.lock sh -c '! dpkg-query -W orvek >/dev/null 2>&1 && dpkg -i "$1" >/dev/null' _ "$deb"; then
+    installed_here=true
+    export ORVEK_BENCH_INSTALLED_AGENT=/opt/orvek/agent
+  else
+    echo "bench: orvek is already installed here or did not install; no installed-package figure" >&2
+  fi
+fi
+
 java -cp "scripts/bench/build/libs/*" app.orvek.bench.Bench "$root" "127.0.0.1:$ORVEK_SANDBOX_PLAINTEXT_PORT" "$@"

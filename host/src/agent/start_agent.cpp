@@ -24,7 +24,10 @@ std::unique_ptr<AgentProcess> start_agent(const AgentSearch& search, const Readi
   auto child = platform::launch_child({.program = java,
                                        .arguments = {"-jar", jar_text},
                                        .environment_name = std::string(AGENT_PORT_VARIABLE),
-                                       .environment_value = std::to_string(probe.port)});
+                                       .environment_value = std::to_string(probe.port),
+                                       // The runtime's class-data archive names the jar relative to
+                                       // its folder, so it is found wherever the bundle was moved.
+                                       .working_dir = jar.value().parent_path()});
   if (!child) {
     report_failure("Failed to start the Orvek agent (" + java_text + "): " + child.error().message);
     return nullptr;

@@ -59,6 +59,7 @@ TEST(StartAgent, LaunchesJavaWithArchiveAndPort) {
   EXPECT_NE(launched.find("arg=-jar\narg=" + bundle.jar().string() + "\n"), std::string::npos) << launched;
   EXPECT_NE(launched.find("env=ORVEK_AGENT_PORT=" + std::to_string(agent_port.port()) + "\n"), std::string::npos)
       << launched;
+  EXPECT_NE(launched.find("cwd=" + bundle.jar().parent_path().string() + "\n"), std::string::npos) << launched;
   EXPECT_EQ(launched.find("1234"), std::string::npos) << launched;
 
   const std::string launching = "[agent] launching: " + bundle.java().string() + " -jar " + bundle.jar().string() + "\n";

@@ -16,6 +16,8 @@ struct LaunchRequest {
   // an empty name adds nothing.
   std::string environment_name = {};
   std::string environment_value = {};
+  // The folder the process starts in; empty keeps the host's.
+  std::filesystem::path working_dir = {};
 };
 
 // A launched process sharing the host's standard streams. It never outlives the host: the

@@ -11,7 +11,8 @@
 namespace orvek::platform {
 
 struct ShellConfig {
-  std::string_view application_id;
+  std::string_view application_id;  // also the window's class, which the desktop entry names
+  std::string_view icon_name;
   WindowConfig window;
   const assets::AssetTable& assets;
   std::string_view content_security_policy;

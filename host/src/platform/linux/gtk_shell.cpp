@@ -72,7 +72,7 @@ class GtkShell final : public Shell {
     const guint terminate = g_unix_signal_add(SIGTERM, &GtkShell::on_quit_signal, this);
     running_shell = this;
     if (GDK_IS_X11_DISPLAY(gdk_display_get_default())) XSetIOErrorHandler(&GtkShell::on_display_lost);
-    // No arguments: the host gives them no meaning.
+    // No arguments: main has answered the few the host knows before any window existed.
     const int status = g_application_run(G_APPLICATION(application_), 0, nullptr);
     g_source_remove(interrupt);
     g_source_remove(terminate);
@@ -164,7 +164,14 @@ class GtkShell final : public Shell {
     gtk_widget_show_all(window_);
   }
 
+  // The theme's icon when the package installed it, so the window matches the desktop entry;
+  // the interface's own icon for a bundle run from anywhere else.
   void set_window_icon() {
+    const std::string icon_name(config_.icon_name);
+    if (gtk_icon_theme_has_icon(gtk_icon_theme_get_default(), icon_name.c_str())) {
+      gtk_window_set_icon_name(GTK_WINDOW(window_), icon_name.c_str());
+      return;
+    }
     auto icon = assets::fetch_asset(config_.assets, "/favicon.ico", config_.content_security_policy);
     if (!icon || !icon->content_type.starts_with("image/")) return;
     GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
@@ -197,6 +204,8 @@ Result<std::unique_ptr<Shell>> build_shell(const ShellConfig& config) {
   std::signal(SIGPIPE, SIG_IGN);
   refuse_foreign_drops();
   g_set_prgname(std::string(config.application_id).c_str());
+  // Both parts of WM_CLASS, not a capitalised guess, so docks find the desktop entry by it.
+  gdk_set_program_class(std::string(config.application_id).c_str());
   g_set_application_name(std::string(PRODUCT_NAME).c_str());
   const std::string id(config.application_id);
   if (!g_application_id_is_valid(id.c_str())) return Error{"invalid application identifier " + id};

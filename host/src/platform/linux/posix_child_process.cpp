@@ -75,8 +75,8 @@ std::vector<std::string> program_candidates(const std::string& program) {
 
 // Runs in the forked child, which may only make system calls: the host's other threads
 // held locks (the allocator's among them) in whatever state the fork copied them.
-[[noreturn]] void exec_child(pid_t parent, const std::vector<char*>& candidates, char* const* argv,
-                             char* const* envp, int report) {
+[[noreturn]] void exec_child(pid_t parent, const char* working_dir, const std::vector<char*>& candidates,
+                             char* const* argv, char* const* envp, int report) {
   // Ended by the kernel with the host, however the host ends (a crash, SIGKILL). The
   // request is bound to the thread that forked: the event-loop thread, which lives as
   // long as the host.
@@ -92,6 +92,12 @@ std::vector<std::string> program_candidates(const std::string& program) {
   sigset_t none;
   sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
+
+  if (working_dir != nullptr && ::chdir(working_dir) != 0) {
+    const int error = errno;
+    (void)!::write(report, &error, sizeof error);  // as below: nothing else can be done
+    ::_exit(127);
+  }
 
   // The program search's usual rules: a missing file tries the next folder, a refused one
   // is remembered, anything else ends the search.
@@ -124,6 +130,7 @@ Result<std::unique_ptr<ChildProcess>> launch_child(const LaunchRequest& request)
   std::vector<char*> argv = pointers_to(arguments);
   std::vector<char*> envp = pointers_to(environment);
   std::vector<char*> candidate_pointers = pointers_to(candidates);
+  const std::string working_dir = request.working_dir.string();
 
   // Closed by a successful exec, so the parent reads either nothing or the child's errno.
   int report[2];
@@ -132,7 +139,8 @@ Result<std::unique_ptr<ChildProcess>> launch_child(const LaunchRequest& request)
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::close(report[0]);
-    exec_child(parent, candidate_pointers, argv.data(), envp.data(), report[1]);
+    exec_child(parent, working_dir.empty() ? nullptr : working_dir.c_str(), candidate_pointers, argv.data(),
+               envp.data(), report[1]);
   }
   const int fork_error = errno;
   ::close(report[1]);

@@ -103,6 +103,7 @@ Result<std::unique_ptr<ChildProcess>> launch_child(const LaunchRequest& request)
   append_quoted(command_line, program);
   for (const auto& argument : request.arguments) append_quoted(command_line, to_wide(argument));
   std::wstring environment = environment_block(request);
+  const std::wstring working_dir = request.working_dir.wstring();
 
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
@@ -118,8 +119,8 @@ Result<std::unique_ptr<ChildProcess>> launch_child(const LaunchRequest& request)
   // it is in the job.
   PROCESS_INFORMATION info{};
   if (!CreateProcessW(bare_name ? nullptr : program.c_str(), command_line.data(), nullptr, nullptr, TRUE,
-                      CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT | CREATE_SUSPENDED, environment.data(), nullptr,
-                      &startup, &info)) {
+                      CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT | CREATE_SUSPENDED, environment.data(),
+                      working_dir.empty() ? nullptr : working_dir.c_str(), &startup, &info)) {
     return Error{system_message(GetLastError())};
   }
   HANDLE job = kill_on_close_job();

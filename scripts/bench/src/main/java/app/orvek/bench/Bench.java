@@ -39,7 +39,7 @@ public final class Bench {
         new GroupData(data).ensure();
         Figures figures = new Figures();
         if (runs.test("1")) {
-            AgentStartBench.run(bundle, work.resolve("start-data"), figures);
+            AgentStartBench.run(AgentStartBench.copies(bundle), work.resolve("start-data"), figures);
         }
 
         try (AgentProcess agent = AgentProcess.spawn(stagedJava(bundle), stagedJar(bundle), work.resolve("agent-data"), "")) {

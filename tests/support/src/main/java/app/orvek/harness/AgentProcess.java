@@ -37,6 +37,8 @@ public final class AgentProcess implements AutoCloseable {
         int port = freePort();
         Path log = dataDir.resolve("agent-" + port + ".log");
         ProcessBuilder builder = new ProcessBuilder(java.toString(), "-jar", jar.toString())
+                // In the jar's folder, as the host starts it: a staged runtime's class-data archive names the jar from there.
+                .directory(jar.toAbsolutePath().getParent().toFile())
                 .redirectErrorStream(true)
                 .redirectOutput(log.toFile());
         builder.environment().put("ORVEK_AGENT_PORT", Integer.toString(port));
