@@ -10,10 +10,27 @@ import { shot, startHarness } from './harness.mjs';
 import { createTopic, deleteTopicsTagged, registerSandbox, runTag } from './topic-fixtures.mjs';
 
 const heading = (name) => (page) => page.getByRole('heading', { name, exact: true }).waitFor();
-const press = (name) => async (page) => {
-  await page.getByRole('button', { name, exact: true }).first().click();
+const opener = (page, name) => page.getByRole('button', { name, exact: true }).first();
+const openDialog = (name) => async (page) => {
+  await opener(page, name).click();
   await page.getByRole('dialog').waitFor();
 };
+
+/** Tab and Shift+Tab stay inside the open dialog; Escape closes it and gives the focus back. */
+async function assertDialogKeepsFocus(page, openerName) {
+  const keys = [...Array(12).fill('Tab'), ...Array(12).fill('Shift+Tab')];
+  for (const key of keys) {
+    await page.keyboard.press(key);
+    const inside = await page.evaluate(
+      () => document.activeElement?.closest('[role="dialog"]') != null,
+    );
+    assert.ok(inside, `${key} took the focus out of the dialog`);
+  }
+  await page.keyboard.press('Escape');
+  await page.getByRole('dialog').waitFor({ state: 'detached' });
+  const back = await opener(page, openerName).evaluate((el) => el === document.activeElement);
+  assert.ok(back, `the focus did not return to ${openerName}`);
+}
 
 describe('accessibility of every page', () => {
   const tag = runTag();
@@ -61,12 +78,14 @@ describe('accessibility of every page', () => {
     await page.locator('app-message-detail .cm-line').first().waitFor();
   };
 
-  /** Each view: its route and what to do there before the audit. */
+  /** Each view: its route and what to do there before the audit, or the button opening its dialog. */
   const views = [
     { name: 'connection', route: () => 'connection', ready: heading('Local agent') },
     { name: 'dashboard', route: () => 'dashboard', ready: heading('Dashboard') },
     { name: 'cluster list', route: () => 'clusters', ready: heading('Clusters') },
-    { name: 'cluster form', route: () => 'clusters', ready: press('Add cluster') },
+    { name: 'cluster form', route: () => 'clusters', dialog: 'Add cluster' },
+    { name: 'cluster editing', route: () => 'clusters', dialog: 'Edit' },
+    { name: 'delete cluster', route: () => 'clusters', dialog: 'Delete' },
     {
       name: 'agent menu',
       route: () => 'clusters',
@@ -78,14 +97,15 @@ describe('accessibility of every page', () => {
       ready: (page) => page.getByText('Brokers online').waitFor(),
     },
     { name: 'topic list', route: () => `${cluster()}/topics`, ready: heading('Topics') },
-    { name: 'topic form', route: () => `${cluster()}/topics`, ready: press('New topic') },
+    { name: 'topic form', route: () => `${cluster()}/topics`, dialog: 'New topic' },
     { name: 'topic partitions', route: topicRoute, ready: tab('Partitions') },
     { name: 'topic configuration', route: topicRoute, ready: tab('Configuration') },
     { name: 'topic consumers', route: topicRoute, ready: tab('Consumers') },
-    { name: 'add partitions', route: topicRoute, ready: press('Add partitions') },
-    { name: 'edit configuration', route: topicRoute, ready: press('Edit config') },
-    { name: 'rename topic', route: topicRoute, ready: press('Rename') },
-    { name: 'delete topic', route: topicRoute, ready: press('Delete') },
+    { name: 'add partitions', route: topicRoute, dialog: 'Add partitions' },
+    { name: 'edit configuration', route: topicRoute, dialog: 'Edit config' },
+    { name: 'clone topic', route: topicRoute, dialog: 'Clone' },
+    { name: 'rename topic', route: topicRoute, dialog: 'Rename' },
+    { name: 'delete topic', route: topicRoute, dialog: 'Delete' },
     { name: 'message browser', route: () => `${topicRoute()}/messages`, ready: browse },
     {
       name: 'message search',
@@ -95,11 +115,11 @@ describe('accessibility of every page', () => {
         await page.getByRole('tab', { name: 'Search' }).click();
       },
     },
-    { name: 'import', route: () => `${topicRoute()}/messages`, ready: press('Import…') },
+    { name: 'import', route: () => `${topicRoute()}/messages`, dialog: 'Import…' },
     {
       name: 'copy to topic',
       route: () => `${topicRoute()}/messages`,
-      ready: press('Copy to topic…'),
+      dialog: 'Copy to topic…',
     },
     {
       name: 'producer',
@@ -113,7 +133,11 @@ describe('accessibility of every page', () => {
     {
       name: 'consumer group list',
       route: () => `${cluster()}/consumer-groups`,
-      ready: (page) => page.getByRole('link', { name: group }).waitFor(),
+      // The shared broker holds many groups: ours is found by search.
+      ready: async (page) => {
+        await page.getByRole('searchbox', { name: 'Search groups' }).fill(group);
+        await page.getByRole('link', { name: group }).waitFor();
+      },
     },
     {
       name: 'consumer group',
@@ -123,7 +147,7 @@ describe('accessibility of every page', () => {
     {
       name: 'offset reset',
       route: () => `${cluster()}/consumer-groups/${encodeURIComponent(group)}`,
-      ready: press('Reset offsets'),
+      dialog: 'Reset offsets',
     },
     {
       name: 'broker list',
@@ -138,7 +162,7 @@ describe('accessibility of every page', () => {
     {
       name: 'broker configuration',
       route: () => `${cluster()}/brokers/1`,
-      ready: press('Edit configuration'),
+      dialog: 'Edit configuration',
     },
     {
       name: 'under-replicated partitions',
@@ -152,7 +176,7 @@ describe('accessibility of every page', () => {
       const found = [];
       for (const theme of ['light', 'dark']) {
         const { page, context, problems } = await harness.openApp({ route: view.route(), theme });
-        await view.ready(page);
+        await (view.dialog ? openDialog(view.dialog) : view.ready)(page);
         // Fonts and the last frame in place, so contrast is judged on what shows.
         await page.evaluate(() => document.fonts.ready);
         for (const contrast of ['no-preference', 'more']) {
@@ -164,6 +188,7 @@ describe('accessibility of every page', () => {
             if (!allowed.includes(line.split(':')[0])) found.push(`${theme}, ${contrast}: ${line}`);
           }
         }
+        if (view.dialog) await assertDialogKeepsFocus(page, view.dialog);
         assert.deepEqual(problems, []);
         await context.close();
       }
