@@ -89,7 +89,7 @@ describe('accessibility of every page', () => {
     {
       name: 'agent menu',
       route: () => 'clusters',
-      ready: (page) => page.getByRole('button', { name: /Local agent|127\.0\.0\.1/ }).click(),
+      ready: (page) => page.getByRole('button', { name: /^Local agent/ }).click(),
     },
     {
       name: 'cluster overview',
@@ -107,6 +107,16 @@ describe('accessibility of every page', () => {
     { name: 'rename topic', route: topicRoute, dialog: 'Rename' },
     { name: 'delete topic', route: topicRoute, dialog: 'Delete' },
     { name: 'message browser', route: () => `${topicRoute()}/messages`, ready: browse },
+    {
+      name: 'live tail',
+      route: () => `${topicRoute()}/messages`,
+      ready: async (page) => {
+        await heading(topic)(page);
+        await page.getByRole('button', { name: 'Live tail' }).click();
+        // Polite, and said once when following starts rather than per record.
+        await page.locator('[aria-live="polite"]').getByText('Following new records').waitFor();
+      },
+    },
     {
       name: 'message search',
       route: () => `${topicRoute()}/messages`,

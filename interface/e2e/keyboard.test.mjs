@@ -68,6 +68,14 @@ describe('keyboard only', () => {
     await keyboard.press('Enter');
     await dialog.waitFor({ state: 'detached' });
 
+    const agentToggle = page.getByRole('button', { name: /^Local agent/ });
+    await tabTo(page, agentToggle, 'Shift+Tab');
+    await keyboard.press('Enter');
+    await tabTo(page, page.getByRole('menuitem', { name: 'Change address' }));
+    await keyboard.press('Escape');
+    await page.getByRole('menu').waitFor({ state: 'detached' });
+    assert.ok(await isFocused(agentToggle), 'Escape gives the focus back to the menu button');
+
     await tabTo(page, page.getByRole('button', { name: 'Open cluster' }));
     await keyboard.press('Enter');
     await page.waitForURL(/\/clusters\/[^/]+\/overview$/);
