@@ -25,7 +25,13 @@ import { ConfigEntry } from '../../core/api.models';
     </label>
 
     @if (configs(); as entries) {
-      <div class="mt-4 max-h-[60vh] overflow-auto rounded border">
+      <!-- Focusable so the keyboard can scroll the list too. -->
+      <div
+        class="mt-4 max-h-[60vh] overflow-auto rounded border"
+        tabindex="0"
+        role="region"
+        aria-label="Configuration values"
+      >
         <table class="w-full text-[12px]" aria-label="Configuration">
           <thead class="sticky top-0 z-10 bg-surface-2 text-left text-[11px] text-muted">
             <tr>

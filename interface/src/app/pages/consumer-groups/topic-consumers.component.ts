@@ -47,7 +47,12 @@ const PAGE_SIZE = 50;
           Groups with committed offsets on this topic
         }
       </span>
-      <button type="button" class="btn btn-subtle btn-sm" [disabled]="loading()" (click)="load()">
+      <button
+        type="button"
+        class="btn btn-subtle btn-sm"
+        [attr.aria-disabled]="loading()"
+        (click)="loading() || load()"
+      >
         <app-icon name="refresh" [size]="13" /> Refresh
       </button>
     </div>

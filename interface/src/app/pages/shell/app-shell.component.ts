@@ -81,6 +81,12 @@ export class AppShellComponent {
     this.agentMenuOpen.update((open) => !open);
   }
 
+  /** Escape closes the menu and gives the focus back to its button. */
+  closeAgentMenu(toggle: HTMLElement): void {
+    this.agentMenuOpen.set(false);
+    toggle.focus();
+  }
+
   changeAgent(): void {
     this.agentMenuOpen.set(false);
     void this.router.navigateByUrl('/connection');

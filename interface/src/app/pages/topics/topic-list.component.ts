@@ -11,7 +11,7 @@ import {
 } from '@angular/core';
 import { takeUntilDestroyed } from '@angular/core/rxjs-interop';
 import { FormControl, ReactiveFormsModule } from '@angular/forms';
-import { Router } from '@angular/router';
+import { Router, RouterLink } from '@angular/router';
 import { debounceTime, filter } from 'rxjs';
 import { EmptyStateComponent } from '../../shared/empty-state.component';
 import { IconComponent } from '../../shared/icon.component';
@@ -33,6 +33,7 @@ const SEARCH_SETTLE_MS = 250;
   imports: [
     DecimalPipe,
     ReactiveFormsModule,
+    RouterLink,
     EmptyStateComponent,
     IconComponent,
     PagerComponent,

@@ -22,6 +22,7 @@ import { ExportSelection } from '../search/search.service';
 import { SearchStore } from '../search/search.store';
 import { TransferActionsComponent } from '../search/transfer-actions.component';
 import { createBrowseFilter, toBrowseQuery } from './browse-filter';
+import { LiveAnnouncement } from './live-announcement';
 import { LiveBatch, withArrivals } from './live-records';
 import { MessageDetailComponent } from './message-detail.component';
 import { MessageFilterBarComponent } from './message-filter-bar.component';
@@ -62,6 +63,7 @@ export class MessageBrowserComponent {
   readonly live = signal(false);
   private tail: LiveTailHandle | null = null;
   private liveBatch: LiveBatch | null = null;
+  readonly liveAnnouncement = new LiveAnnouncement();
   private browsing: Subscription | null = null;
 
   /** Browse reads a batch or follows live; Search reads the whole range on the agent. */
@@ -125,9 +127,11 @@ export class MessageBrowserComponent {
     this.records.set([]);
     this.selected.set(null);
     this.live.set(true);
-    const batch = new LiveBatch((arrivals) =>
-      this.records.update((list) => withArrivals(list, arrivals)),
-    );
+    this.liveAnnouncement.start();
+    const batch = new LiveBatch((arrivals) => {
+      this.liveAnnouncement.add(arrivals.length);
+      this.records.update((list) => withArrivals(list, arrivals));
+    });
     this.liveBatch = batch;
     this.tail = this.messages.liveTail(
       this.clusterId(),
@@ -152,6 +156,7 @@ export class MessageBrowserComponent {
     // What arrived before the stop still shows.
     this.liveBatch?.flushNow();
     this.liveBatch = null;
+    this.liveAnnouncement.stop();
     this.live.set(false);
   }
 

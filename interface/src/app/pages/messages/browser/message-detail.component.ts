@@ -93,7 +93,7 @@ const ICON_BUTTON =
               />
             }
           </p>
-          <app-json-viewer class="min-h-0 flex-1" [content]="record.value" />
+          <app-json-viewer class="min-h-0 flex-1" label="Message value" [content]="record.value" />
         </section>
       </div>
     } @else {

@@ -1,11 +1,23 @@
 import { DecimalPipe } from '@angular/common';
-import { ChangeDetectionStrategy, Component, computed, input, output } from '@angular/core';
+import {
+  ChangeDetectionStrategy,
+  Component,
+  ElementRef,
+  computed,
+  input,
+  output,
+  viewChild,
+} from '@angular/core';
 import { EmptyStateComponent } from '../../../shared/empty-state.component';
 import { SpinnerComponent } from '../../../shared/spinner.component';
 import { MessageRecord, recordId } from '../message.models';
+import { steppedIndex } from './list-keys';
 import { ListRow, toListRow } from './list-row';
 
-/** The records in display order, one row each; a click selects. */
+/**
+ * The records in display order, one row each; a click selects, and the arrow keys, Home and End
+ * move the selection. Only the selected row is in the tab order, so Tab passes the list at once.
+ */
 @Component({
   selector: 'app-message-list',
   changeDetection: ChangeDetectionStrategy.OnPush,
@@ -26,7 +38,7 @@ import { ListRow, toListRow } from './list-row';
         <span class="badge badge-neutral">limit reached</span>
       }
     </div>
-    <div class="min-h-0 flex-1 overflow-auto">
+    <div #rowsHost class="min-h-0 flex-1 overflow-auto" (keydown)="step($event)">
       @if (loading() && !loadedOnce()) {
         <div class="flex items-center justify-center gap-2 py-10 text-[13px] text-muted">
           <app-spinner [size]="18" /> Reading messages…
@@ -44,6 +56,7 @@ import { ListRow, toListRow } from './list-row';
             class="row flex w-full cursor-pointer items-center gap-3 border-b px-3 py-2 text-left hover:bg-surface-2"
             [class.bg-surface-2]="row.id === selectedId()"
             [attr.aria-current]="row.id === selectedId() ? 'true' : null"
+            [tabIndex]="$index === tabStop() ? 0 : -1"
             (click)="select.emit(row.record)"
           >
             <span class="mono shrink-0 text-[11px] text-faint">{{ row.place }}</span>
@@ -84,6 +97,21 @@ export class MessageListComponent {
     const selected = this.selected();
     return selected === null ? null : recordId(selected);
   });
+
+  protected readonly selectedIndex = computed(() =>
+    this.rows().findIndex((row) => row.id === this.selectedId()),
+  );
+  /** The one row Tab lands on: the selected one, else the first. */
+  protected readonly tabStop = computed(() => Math.max(this.selectedIndex(), 0));
+  private readonly rowsHost = viewChild.required<ElementRef<HTMLElement>>('rowsHost');
+
+  protected step(event: KeyboardEvent): void {
+    const next = steppedIndex(event.key, this.selectedIndex(), this.rows().length);
+    if (next === null) return;
+    event.preventDefault();
+    this.select.emit(this.rows()[next].record);
+    this.rowsHost().nativeElement.querySelectorAll<HTMLElement>('.row')[next]?.focus();
+  }
 
   private rowFor(record: MessageRecord): ListRow {
     let row = this.rowCache.get(record);

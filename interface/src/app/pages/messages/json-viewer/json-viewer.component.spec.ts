@@ -11,6 +11,7 @@ describe('JsonViewerComponent', () => {
     systemDark = false;
     stubMediaQueries(() => systemDark);
     fixture = TestBed.createComponent(JsonViewerComponent);
+    fixture.componentRef.setInput('label', 'Message value');
   });
 
   afterEach(() => {
@@ -45,10 +46,15 @@ describe('JsonViewerComponent', () => {
     expect((fixture.nativeElement as HTMLElement).querySelector('.cm-editor')).toBe(editor);
   });
 
-  it('cannot be edited', () => {
+  it('cannot be edited, and says so under the name it was given', () => {
     show('{"a":1}');
     const content = (fixture.nativeElement as HTMLElement).querySelector('.cm-content')!;
     expect(content.getAttribute('contenteditable')).toBe('false');
+    expect(content.getAttribute('aria-readonly')).toBe('true');
+    expect(content.getAttribute('aria-label')).toBe('Message value');
+    fixture.componentRef.setInput('label', 'Preview');
+    show('{"a":2}');
+    expect(content.getAttribute('aria-label')).toBe('Preview');
   });
 
   it.each<[ThemePreference, boolean, boolean]>([

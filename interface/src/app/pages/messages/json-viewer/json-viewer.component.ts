@@ -33,11 +33,14 @@ export class JsonViewerComponent {
   readonly content = input<string | null>('');
   /** "auto", "json" or "text"; anything else acts as "auto". */
   readonly language = input('auto');
+  /** What the view shows, e.g. "Message value", for assistive technology. */
+  readonly label = input.required<string>();
 
   private readonly theme = inject(ThemeService);
   private readonly host = viewChild.required<ElementRef<HTMLElement>>('host');
   private readonly langCompartment = new Compartment();
   private readonly themeCompartment = new Compartment();
+  private readonly nameCompartment = new Compartment();
   private view: EditorView | null = null;
   private readonly rendered = computed(() => renderContent(this.content(), this.language()));
 
@@ -62,6 +65,11 @@ export class JsonViewerComponent {
     const { text, isJson } = this.rendered();
     const language = isJson ? jsonLanguage : [];
     const palette = themeExtensions(this.isDark());
+    // The editable area is announced as a text box: it needs a name and to say it is read-only.
+    const name = EditorView.contentAttributes.of({
+      'aria-label': this.label(),
+      'aria-readonly': 'true',
+    });
     if (this.view === null) {
       this.view = new EditorView({
         parent: this.host().nativeElement,
@@ -73,6 +81,7 @@ export class JsonViewerComponent {
           EditorView.editable.of(false),
           this.langCompartment.of(language),
           this.themeCompartment.of(palette),
+          this.nameCompartment.of(name),
         ],
       });
       return;
@@ -83,6 +92,7 @@ export class JsonViewerComponent {
       effects: [
         this.langCompartment.reconfigure(language),
         this.themeCompartment.reconfigure(palette),
+        this.nameCompartment.reconfigure(name),
       ],
     });
   }

@@ -63,7 +63,9 @@ describe('MessageProducerComponent', () => {
       headers: [{ key: 'trace', value: 'x', encoding: 'STRING' }],
     });
     expect(text()).toContain('Producing…');
-    expect(element().querySelector<HTMLButtonElement>('button[type=submit]')!.disabled).toBe(true);
+    // Busy, yet still focused for the keyboard: marked, not disabled.
+    const button = element().querySelector<HTMLButtonElement>('button[type=submit]')!;
+    expect(button.getAttribute('aria-disabled')).toBe('true');
     submit();
     http.expectNone(URL);
 
