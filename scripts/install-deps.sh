@@ -13,6 +13,7 @@ packages=(
   chromium fonts-dejavu-core
   openjdk-17-jdk-headless maven
   kcat curl ca-certificates xz-utils procps
+  python3-avro
 )
 
 missing=()
