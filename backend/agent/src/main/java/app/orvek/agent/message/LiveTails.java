@@ -4,6 +4,7 @@ import app.orvek.agent.error.TooManyRequests;
 import app.orvek.agent.http.EventStreamResponse;
 import app.orvek.agent.kafka.AdminClients;
 import app.orvek.agent.kafka.Deadline;
+import app.orvek.agent.schema.SchemaRegistries;
 import app.orvek.agent.store.ClusterStore;
 import app.orvek.agent.store.Registration;
 import app.orvek.agent.topic.TopicLookup;
@@ -25,14 +26,16 @@ final class LiveTails implements AutoCloseable {
 
     private final ClusterStore store;
     private final AdminClients admins;
+    private final SchemaRegistries registries;
     private final Set<LiveTail> open = ConcurrentHashMap.newKeySet();
     private final Semaphore slots = new Semaphore(MAX_STREAMS);
     private final AtomicInteger sequence = new AtomicInteger();
     private volatile boolean closed;
 
-    LiveTails(ClusterStore store, AdminClients admins) {
+    LiveTails(ClusterStore store, AdminClients admins, SchemaRegistries registries) {
         this.store = store;
         this.admins = admins;
+        this.registries = registries;
     }
 
     /**
@@ -56,7 +59,8 @@ final class LiveTails implements AutoCloseable {
         Registration registration = store.get(clusterId);
         Deadline deadline = Deadline.forCluster(registration.bootstrapServers());
         return new TailTarget(registration, topic, TopicPartitions.chosen(
-                TopicLookup.describe(admins.admin(registration, deadline), topic, deadline), partition));
+                TopicLookup.describe(admins.admin(registration, deadline), topic, deadline), partition),
+                registries.decoder(registration));
     }
 
     /** Starts one stream on threads of its own; returns at once. Its slot is given back when it ends. */

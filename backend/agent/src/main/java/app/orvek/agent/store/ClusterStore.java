@@ -20,7 +20,8 @@ public final class ClusterStore {
     private static final String COLUMNS = "id, name, bootstrap_servers, description, color, security_protocol,"
             + " sasl_mechanism, sasl_username, sasl_password, oauth_token_endpoint, oauth_client_id,"
             + " oauth_client_secret, oauth_scope, ssl_truststore_location, ssl_truststore_password,"
-            + " ssl_keystore_location, ssl_keystore_password, ssl_key_password, created_at, created_by";
+            + " ssl_keystore_location, ssl_keystore_password, ssl_key_password, created_at, created_by,"
+            + " schema_registry_url, schema_registry_username, schema_registry_password";
 
     /** Far more than anyone registers by hand; bounds the store and every list answer. */
     static final int MAX_REGISTRATIONS = 1_000;
@@ -65,7 +66,7 @@ public final class ClusterStore {
                 }
             }
             try (PreparedStatement statement = c.prepareStatement(
-                    "INSERT INTO clusters (" + COLUMNS + ") VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")) {
+                    "INSERT INTO clusters (" + COLUMNS + ") VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")) {
                 bind(statement, registration);
                 statement.executeUpdate();
             }
@@ -80,7 +81,7 @@ public final class ClusterStore {
             Registration next = change.apply(current);
             try (PreparedStatement delete = c.prepareStatement("DELETE FROM clusters WHERE id = ?");
                  PreparedStatement insert = c.prepareStatement(
-                         "INSERT INTO clusters (" + COLUMNS + ") VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")) {
+                         "INSERT INTO clusters (" + COLUMNS + ") VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")) {
                 delete.setString(1, id);
                 delete.executeUpdate();
                 bind(insert, next);
@@ -130,7 +131,8 @@ public final class ClusterStore {
         return call(() -> database.read(c -> {
             try (PreparedStatement statement = c.prepareStatement("SELECT 1 FROM clusters WHERE sasl_password IS NOT NULL"
                     + " OR oauth_client_secret IS NOT NULL OR ssl_truststore_password IS NOT NULL"
-                    + " OR ssl_keystore_password IS NOT NULL OR ssl_key_password IS NOT NULL LIMIT 1");
+                    + " OR ssl_keystore_password IS NOT NULL OR ssl_key_password IS NOT NULL"
+                    + " OR schema_registry_password IS NOT NULL LIMIT 1");
                  ResultSet rs = statement.executeQuery()) {
                 return rs.next();
             }
@@ -159,6 +161,9 @@ public final class ClusterStore {
         s.setBytes(18, cipher.encrypt(r.sslKeyPassword(), id + "/ssl_key_password"));
         s.setString(19, r.createdAt().toString());
         s.setString(20, r.createdBy());
+        s.setString(21, r.schemaRegistryUrl());
+        s.setString(22, r.schemaRegistryUsername());
+        s.setBytes(23, cipher.encrypt(r.schemaRegistryPassword(), id + "/schema_registry_password"));
     }
 
     private Registration fromRow(ResultSet rs) throws SQLException {
@@ -184,7 +189,10 @@ public final class ClusterStore {
                 open(rs, "ssl_keystore_password", id),
                 open(rs, "ssl_key_password", id),
                 Instant.parse(rs.getString("created_at")),
-                rs.getString("created_by"));
+                rs.getString("created_by"),
+                rs.getString("schema_registry_url"),
+                rs.getString("schema_registry_username"),
+                open(rs, "schema_registry_password", id));
     }
 
     /**

@@ -26,7 +26,10 @@ public record Registration(
         String sslKeystorePassword,
         String sslKeyPassword,
         Instant createdAt,
-        String createdBy) {
+        String createdBy,
+        String schemaRegistryUrl,
+        String schemaRegistryUsername,
+        String schemaRegistryPassword) {
 
     public boolean usesSaslPassword() {
         return securityProtocol.usesSasl() && saslMechanism != null && saslMechanism.usesPassword();
@@ -34,6 +37,10 @@ public record Registration(
 
     public boolean usesOauth() {
         return securityProtocol.usesSasl() && saslMechanism == SaslMechanism.OAUTHBEARER;
+    }
+
+    public boolean usesSchemaRegistry() {
+        return schemaRegistryUrl != null;
     }
 
     @Override

@@ -1,0 +1,15 @@
+package app.orvek.agent.schema;
+
+import com.fasterxml.jackson.databind.JsonNode;
+import java.nio.ByteBuffer;
+
+/** One parsed schema: turns a record body into JSON and typed JSON into a body. */
+interface SchemaCodec {
+    SchemaFormat format();
+
+    /** The record body after the schema id, as JSON; fails with the reason it cannot be read. */
+    JsonNode decode(ByteBuffer body) throws Exception;
+
+    /** The body to write after the schema id; bad input is a bad request naming the field under {@code path}. */
+    byte[] encode(JsonNode json, String path);
+}
