@@ -15,6 +15,30 @@ export interface MessageRecord {
   keyTruncated?: boolean;
   /** Set by the agent when it sent only the start of a large value. */
   valueTruncated?: boolean;
+  /** Present when the key carries a schema registry's framing. */
+  keySchema?: SchemaDecoding | null;
+  /** Present when the value carries a schema registry's framing. */
+  valueSchema?: SchemaDecoding | null;
+}
+
+export type SchemaFormat = 'AVRO' | 'PROTOBUF' | 'JSON_SCHEMA';
+
+/** A framed key or value: its decoded JSON, or why there is none (the raw bytes then stay the content). */
+export interface SchemaDecoding {
+  /** Null when the schema could not be read. */
+  format: SchemaFormat | null;
+  schemaId: number;
+  subject: string | null;
+  json: string | null;
+  error: string | null;
+}
+
+/** The decoded JSON of a framed key or value when there is one, else the content as the agent sent it. */
+export function shownContent(
+  raw: string | null,
+  schema: SchemaDecoding | null | undefined,
+): string | null {
+  return schema?.json ?? raw;
 }
 
 export interface MessageHeader {

@@ -36,6 +36,13 @@ public final class SchemaRegistrySandbox {
         return "http://127.0.0.1:" + PORT + "/apis/ccompat/v7";
     }
 
+    /** A plaintext sandbox registration that names this registry. */
+    public static Map<String, Object> cluster(String name) {
+        Map<String, Object> body = Sandbox.plaintextCluster(name);
+        body.put("schemaRegistryUrl", url());
+        return body;
+    }
+
     public static String uniqueSubject(String prefix) {
         return prefix + "-" + UUID.randomUUID().toString().substring(0, 8);
     }

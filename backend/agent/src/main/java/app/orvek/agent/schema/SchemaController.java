@@ -20,6 +20,8 @@ public final class SchemaController implements ApiRoutes {
 
     @Override
     public void register(JavalinDefaultRoutingApi routes) {
+        routes.post(API + "/clusters/test-registry", ctx -> ctx.json(RegistryCheck.run(
+                Requests.body(ctx, RegistryCheck.Request.class))));
         routes.get(SCHEMAS + "/subjects", ctx -> ctx.json(subjects.list(Requests.cluster(ctx),
                 Requests.textParam(ctx, "search"), Requests.page(ctx))));
         routes.get(SUBJECT + "/versions", ctx -> ctx.json(subjects.versions(Requests.cluster(ctx), subject(ctx))));

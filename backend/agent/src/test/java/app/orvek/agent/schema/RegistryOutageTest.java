@@ -38,7 +38,7 @@ class RegistryOutageTest {
 
     @Test
     void anUnknownSchemaIdKeepsTheRawBytesWithTheRegistrysReason() {
-        String clusterId = agent.register(withRegistry("unknown-id", SchemaRegistrySandbox.url()));
+        String clusterId = agent.register(SchemaRegistrySandbox.cluster("unknown-id"));
         try (MessageTopic topic = MessageTopic.create(agent, clusterId, "schema-unknown", 1)) {
             produceFramed(topic, 987_654, 3);
             for (JsonNode message : browse(topic)) {

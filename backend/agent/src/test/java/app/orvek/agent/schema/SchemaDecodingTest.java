@@ -3,7 +3,6 @@ package app.orvek.agent.schema;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
-import app.orvek.agent.Sandbox;
 import app.orvek.agent.SchemaRegistrySandbox;
 import app.orvek.agent.TestAgent;
 import app.orvek.agent.TestAgent.Reply;
@@ -76,9 +75,7 @@ class SchemaDecodingTest {
     @BeforeAll
     static void registerSchemas() throws Exception {
         agent = TestAgent.start();
-        Map<String, Object> cluster = Sandbox.plaintextCluster("schemas");
-        cluster.put("schemaRegistryUrl", SchemaRegistrySandbox.url());
-        clusterId = agent.register(cluster);
+        clusterId = agent.register(SchemaRegistrySandbox.cluster("schemas"));
         avroId = SchemaRegistrySandbox.register(SchemaRegistrySandbox.uniqueSubject("orders-value"), "AVRO", AVRO, List.of());
         String money = SchemaRegistrySandbox.uniqueSubject("money");
         SchemaRegistrySandbox.register(money, "PROTOBUF", MONEY_PROTO, List.of());

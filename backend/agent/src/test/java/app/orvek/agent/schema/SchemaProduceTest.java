@@ -4,7 +4,6 @@ import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
-import app.orvek.agent.Sandbox;
 import app.orvek.agent.SchemaRegistrySandbox;
 import app.orvek.agent.TestAgent;
 import app.orvek.agent.TestAgent.Reply;
@@ -55,9 +54,7 @@ class SchemaProduceTest {
     @BeforeAll
     static void start() throws Exception {
         agent = TestAgent.start();
-        Map<String, Object> cluster = Sandbox.plaintextCluster("schema-produce");
-        cluster.put("schemaRegistryUrl", SchemaRegistrySandbox.url());
-        clusterId = agent.register(cluster);
+        clusterId = agent.register(SchemaRegistrySandbox.cluster("schema-produce"));
         avroSubject = SchemaRegistrySandbox.uniqueSubject("payments-value");
         protoSubject = SchemaRegistrySandbox.uniqueSubject("parcels-value");
         jsonSubject = SchemaRegistrySandbox.uniqueSubject("stock-value");

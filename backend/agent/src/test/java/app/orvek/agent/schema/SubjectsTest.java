@@ -31,9 +31,7 @@ class SubjectsTest {
     @BeforeAll
     static void start() throws Exception {
         agent = TestAgent.start();
-        Map<String, Object> cluster = Sandbox.plaintextCluster("subjects");
-        cluster.put("schemaRegistryUrl", SchemaRegistrySandbox.url());
-        schemas = "/api/v1/clusters/" + agent.register(cluster) + "/schemas";
+        schemas = "/api/v1/clusters/" + agent.register(SchemaRegistrySandbox.cluster("subjects")) + "/schemas";
     }
 
     @AfterAll
