@@ -5,10 +5,12 @@ import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import app.orvek.agent.Sandbox;
+import app.orvek.agent.SchemaRegistrySandbox;
 import app.orvek.agent.TestAgent;
 import app.orvek.agent.TestAgent.Reply;
 import com.sun.net.httpserver.HttpServer;
 import java.net.InetAddress;
+import java.net.ServerSocket;
 import java.net.InetSocketAddress;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
@@ -84,6 +86,26 @@ class RegistryRegistrationTest {
             registry.stop(0);
             elsewhere.stop(0);
         }
+    }
+
+    @Test
+    void testRegistryAnswersTheOutcomeForSettingsNotSaved() throws Exception {
+        Reply reached = agent.post("/api/v1/clusters/test-registry", Map.of("schemaRegistryUrl", SchemaRegistrySandbox.url()));
+        assertEquals(200, reached.status(), reached.text());
+        assertTrue(reached.json().get("success").asBoolean(), reached.text());
+        assertTrue(reached.json().get("message").asText().startsWith("The registry answered: "), reached.text());
+
+        int closedPort;
+        try (ServerSocket probe = new ServerSocket(0, 1, InetAddress.getLoopbackAddress())) {
+            closedPort = probe.getLocalPort();
+        }
+        Reply unreachable = agent.post("/api/v1/clusters/test-registry", Map.of("schemaRegistryUrl", "http://127.0.0.1:" + closedPort));
+        assertEquals(200, unreachable.status(), unreachable.text());
+        assertFalse(unreachable.json().get("success").asBoolean());
+        assertTrue(unreachable.json().get("message").asText().contains("cannot be reached"), unreachable.text());
+
+        Reply invalid = agent.post("/api/v1/clusters/test-registry", Map.of("schemaRegistryUrl", "ftp://registry"));
+        assertEquals(400, invalid.status(), invalid.text());
     }
 
     /** Answers an empty subject list and records the Authorization header of each call. */
