@@ -51,6 +51,9 @@ describe('schema registry pages', () => {
     topic = uniqueName('e2e-orders');
     subject = `${topic}-value`;
     schemaId = await registerSchema(subject, ORDER);
+    await agentCall(agent, 'PUT', `/clusters/${clusterId}/schemas/subjects/${subject}/config`, {
+      compatibility: 'BACKWARD',
+    });
     await agentCall(agent, 'POST', `/clusters/${clusterId}/topics`, {
       name: topic,
       partitions: 1,
@@ -83,7 +86,8 @@ describe('schema registry pages', () => {
     const detail = page.locator('app-message-detail');
     await detail.getByText(`Avro · schema ${schemaId} · ${subject}`).waitFor();
     await detail.locator('.cm-content').getByText('"Ada"').waitFor();
-    assert.match(await detail.locator('.cm-content').innerText(), /"total": 1234\.50/);
+    // The viewer shows numbers as JavaScript reads them: the decimal's trailing zero goes.
+    assert.match(await detail.locator('.cm-content').innerText(), /"total": 1234\.5\b/);
     await shotBothThemes(page, 'schema-decoded-record');
 
     await page.getByRole('button', { name: 'Show raw bytes' }).click();
@@ -106,14 +110,15 @@ describe('schema registry pages', () => {
     await page.getByRole('cell', { name: subject }).click();
     await page.getByRole('heading', { name: subject }).waitFor();
     await page.getByText(`schema id ${schemaId}`).waitFor();
-    await page.locator('app-subject-detail .cm-content').getByText('"Customer"').waitFor();
+    await page.getByText('compatibility BACKWARD').waitFor();
+    await page.locator('app-subject-detail .cm-content').getByText('"Customer"').first().waitFor();
 
     await page.getByRole('button', { name: 'Register version' }).first().click();
     const breaking = JSON.parse(ORDER);
     breaking.fields.push({ name: 'email', type: 'string' });
     await page.getByLabel('New AVRO schema').fill(JSON.stringify(breaking));
     await page.getByRole('button', { name: 'Check compatibility' }).click();
-    await page.getByText(/compatible with the latest version/).waitFor();
+    await page.getByText('Not compatible with the latest version.').waitFor();
     await shotBothThemes(page, 'schema-subject');
     assert.deepEqual(problems, []);
     await context.close();

@@ -86,6 +86,15 @@ export interface ProduceRequest {
   valueEncoding: PayloadEncoding;
   partition: number | null;
   headers: ProduceHeader[];
+  /** With a schema the text is typed JSON, encoded and framed by the agent. */
+  keySchema: SchemaChoice | null;
+  valueSchema: SchemaChoice | null;
+}
+
+/** A registered schema by subject; a null version means the latest. */
+export interface SchemaChoice {
+  subject: string;
+  version: number | null;
 }
 
 export interface ProduceResult {

@@ -19,7 +19,8 @@ export function toListRow(record: MessageRecord): ListRow {
     id: recordId(record),
     record,
     place: `${record.partition}:${record.offset}`,
-    key: record.key === null || record.key === '' ? null : shownContent(record.key, record.keySchema),
+    key:
+      record.key === null || record.key === '' ? null : shownContent(record.key, record.keySchema),
     preview: (shownContent(record.value, record.valueSchema) ?? '').slice(0, PREVIEW_CHARS),
     clock: clockTime(record.timestamp),
   };
