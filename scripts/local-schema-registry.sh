@@ -30,7 +30,7 @@ fetch() {
   echo "local-schema-registry: fetching the registry $version with Maven"
   mkdir -p "$state"
   mvn -B -q dependency:unpack -Dartifact="io.apicurio:apicurio-registry-app:$version:tar.gz:all" \
-    -DoutputDirectory="$state/unpacked" -Dmdep.overWriteReleases=true
+    -DoutputDirectory="$state/unpacked" -Dmdep.markersDirectory="$state/markers" -Dmdep.overWriteReleases=true
   rm -rf "$dist"
   local jar
   jar="$(find "$state/unpacked" -name "apicurio-registry-app-$version-runner.jar" -print -quit)"

@@ -48,6 +48,17 @@ export class SchemaService {
     return this.http.get<CompatibilityLevel>(`${path}/config`);
   }
 
+  /** Typed JSON of the version's shape, for the producer to start from. */
+  skeleton(
+    clusterId: string,
+    subject: string,
+    version: number | null,
+  ): Observable<{ json: string }> {
+    return this.http.get<{ json: string }>(
+      `${this.subject(clusterId, subject)}/versions/${version ?? 'latest'}/skeleton`,
+    );
+  }
+
   check(
     clusterId: string,
     subject: string,

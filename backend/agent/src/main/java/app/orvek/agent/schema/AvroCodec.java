@@ -52,6 +52,11 @@ final class AvroCodec implements SchemaCodec {
     }
 
     @Override
+    public JsonNode skeleton() {
+        return AvroJson.toJson(AvroSkeleton.of(schema), schema);
+    }
+
+    @Override
     public byte[] encode(JsonNode json, String path) {
         Object datum = AvroJson.fromJson(json, schema, path);
         ByteArrayOutputStream out = new ByteArrayOutputStream();

@@ -4,6 +4,7 @@ import app.orvek.agent.error.BadRequest;
 import app.orvek.agent.http.Json;
 import com.fasterxml.jackson.core.JsonProcessingException;
 import com.fasterxml.jackson.databind.JsonNode;
+import com.fasterxml.jackson.databind.node.ObjectNode;
 import com.networknt.schema.Error;
 import com.networknt.schema.InputFormat;
 import com.networknt.schema.Schema;
@@ -37,6 +38,29 @@ final class JsonSchemaCodec implements SchemaCodec {
     @Override
     public JsonNode decode(ByteBuffer body) throws IOException {
         return Json.mapper().readTree(body.array(), body.arrayOffset() + body.position(), body.remaining());
+    }
+
+    /** The declared properties with plain values of their types; anything else is left to the user. */
+    @Override
+    public JsonNode skeleton() {
+        return shape(schema.getSchemaNode());
+    }
+
+    private static JsonNode shape(tools.jackson.databind.JsonNode node) {
+        return switch (node.path("type").asString("")) {
+            case "object" -> {
+                ObjectNode object = Json.mapper().createObjectNode();
+                for (var property : node.path("properties").properties()) {
+                    object.set(property.getKey(), shape(property.getValue()));
+                }
+                yield object;
+            }
+            case "array" -> Json.mapper().createArrayNode();
+            case "string" -> Json.mapper().getNodeFactory().textNode("");
+            case "integer", "number" -> Json.mapper().getNodeFactory().numberNode(0);
+            case "boolean" -> Json.mapper().getNodeFactory().booleanNode(false);
+            default -> Json.mapper().getNodeFactory().nullNode();
+        };
     }
 
     @Override

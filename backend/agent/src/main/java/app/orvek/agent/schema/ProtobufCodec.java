@@ -135,6 +135,17 @@ final class ProtobufCodec implements SchemaCodec {
         return found;
     }
 
+    /** The first message with every field at its default; nested messages stay unset. */
+    @Override
+    public JsonNode skeleton() {
+        try {
+            return Json.mapper().readTree(JsonFormat.printer().preservingProtoFieldNames().alwaysPrintFieldsWithNoPresence()
+                    .print(DynamicMessage.getDefaultInstance(file.getMessageTypes().get(0))));
+        } catch (IOException e) {
+            throw new UncheckedIOException(e);
+        }
+    }
+
     /** Writes the file's first message, marked by the short index list for it. */
     @Override
     public byte[] encode(JsonNode json, String path) {

@@ -12,4 +12,7 @@ interface SchemaCodec {
 
     /** The body to write after the schema id; bad input is a bad request naming the field under {@code path}. */
     byte[] encode(JsonNode json, String path);
+
+    /** Typed JSON of the schema's shape with plain values, for a user to fill in; it encodes as it is. */
+    JsonNode skeleton();
 }

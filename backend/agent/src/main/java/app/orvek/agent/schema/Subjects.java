@@ -55,6 +55,9 @@ public final class Subjects {
     public record Subject(String subject) {
     }
 
+    public record Skeleton(SchemaFormat format, int schemaId, String json) {
+    }
+
     public PageResult<Subject> list(String clusterId, String search, PageRequest page) {
         List<Subject> found = new ArrayList<>();
         String wanted = search == null ? "" : search.toLowerCase(Locale.ROOT);
@@ -82,6 +85,16 @@ public final class Subjects {
         return new SchemaVersion(answer.path("subject").asText(subject), answer.path("version").asInt(),
                 answer.path("id").asInt(), SchemaFormat.ofRegistryType(answer.path("schemaType").asText(null)),
                 answer.path("schema").asText(), references);
+    }
+
+    /** Typed JSON of the version's shape, for a producer to start from. */
+    public Skeleton skeleton(String clusterId, String subject, String version) {
+        Registration registration = registration(clusterId);
+        subjectPath(subject);
+        String segment = versionSegment(version);
+        ResolvedSchema schema = registries.session(registration).bySubject(subject,
+                segment.equals("latest") ? null : Integer.valueOf(segment));
+        return new Skeleton(schema.codec().format(), schema.id(), schema.codec().skeleton().toPrettyString());
     }
 
     public Compatibility check(String clusterId, String subject, String version, Candidate candidate) {
@@ -133,11 +146,15 @@ public final class Subjects {
     }
 
     private RegistryClient client(String clusterId) {
+        return registries.session(registration(clusterId)).client();
+    }
+
+    private Registration registration(String clusterId) {
         Registration registration = store.get(clusterId);
         if (!registration.usesSchemaRegistry()) {
             throw new NotFound("Cluster " + clusterId + " has no schema registry; add its URL to the registration");
         }
-        return registries.session(registration).client();
+        return registration;
     }
 
     private static String subjectPath(String subject) {

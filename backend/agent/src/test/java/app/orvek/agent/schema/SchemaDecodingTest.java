@@ -7,6 +7,7 @@ import app.orvek.agent.SchemaRegistrySandbox;
 import app.orvek.agent.TestAgent;
 import app.orvek.agent.TestAgent.Reply;
 import app.orvek.agent.http.Json;
+import app.orvek.agent.message.EventStream;
 import app.orvek.agent.message.MessageTopic;
 import app.orvek.agent.search.SearchEvents;
 import com.fasterxml.jackson.databind.JsonNode;
@@ -15,6 +16,7 @@ import java.io.ByteArrayOutputStream;
 import java.io.IOException;
 import java.math.BigDecimal;
 import java.nio.charset.StandardCharsets;
+import java.time.Duration;
 import java.time.Instant;
 import java.time.LocalDate;
 import java.util.Base64;
@@ -141,6 +143,21 @@ class SchemaDecodingTest {
             assertEquals(schema.get("format"), message.get("valueFormat"));
             assertTrue(schema.get("subject").asText().contains("-value"), schema.toString());
             assertTrue(message.get("keySchema").isNull());
+        }
+    }
+
+    @Test
+    void theLiveTailDecodesRecordsAsTheyArrive() throws Exception {
+        try (MessageTopic tailed = MessageTopic.create(agent, clusterId, "schema-tail", 1);
+             EventStream stream = EventStream.open(agent.base() + tailed.messages() + "/stream", Map.of())) {
+            // The comment line says the tail reads from now on.
+            stream.await(line -> line.startsWith(":"), Duration.ofSeconds(30));
+            String raw = Framed.base64(jsonId, "{\"sku\":\"T-1\",\"stock\":1}".getBytes(StandardCharsets.UTF_8));
+            assertEquals(201, tailed.produce(MessageTopic.record(null, "NULL", raw, "BASE64", 0, null)).status());
+            JsonNode arrived = Json.mapper().readTree(stream.awaitData(Duration.ofSeconds(30)));
+            assertEquals("JSON_SCHEMA", arrived.get("valueFormat").asText(), arrived.toString());
+            assertEquals(Json.mapper().readTree("{\"sku\":\"T-1\",\"stock\":1}"),
+                    Json.mapper().readTree(arrived.get("valueSchema").get("json").asText()));
         }
     }
 

@@ -103,6 +103,20 @@ class SchemaProduceTest {
     }
 
     @Test
+    void eachFormatsSkeletonIsTypedJsonThatProducesAsItIs() throws Exception {
+        for (String[] c : new String[][] {
+                {avroSubject, "AVRO", "{\"id\":\"\",\"payer\":{\"name\":\"\"},\"note\":null,\"amount\":0.00,\"at\":\"1970-01-01T00:00:00Z\"}"},
+                {protoSubject, "PROTOBUF", "{\"id\":\"\"}"},
+                {jsonSubject, "JSON_SCHEMA", "{\"sku\":\"\",\"stock\":0}"}}) {
+            Reply skeleton = agent.get("/api/v1/clusters/" + clusterId + "/schemas/subjects/" + c[0] + "/versions/latest/skeleton");
+            assertEquals(200, skeleton.status(), skeleton.text());
+            assertEquals(c[1], skeleton.json().get("format").asText());
+            assertEquals(Json.mapper().readTree(c[2]), Json.mapper().readTree(skeleton.json().get("json").asText()), c[0]);
+            produceAndReadBack(c[0], null, skeleton.json().get("json").asText());
+        }
+    }
+
+    @Test
     void invalidTypedJsonIsRefusedNamingTheField() {
         String[][] cases = {
                 {avroSubject, "{\"id\":\"p\",\"payer\":{},\"amount\":1,\"at\":0}", "value.payer.name is required"},
