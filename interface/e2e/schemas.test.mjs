@@ -124,6 +124,40 @@ describe('schema registry pages', () => {
     await context.close();
   });
 
+  it('produces typed JSON filled from the schema and reads it back decoded', async () => {
+    const { page, context, problems } = await harness.openApp({
+      route: `clusters/${clusterId}/topics/${topic}/produce`,
+    });
+    await page.getByLabel('Schema subject').fill(subject);
+    await page.getByRole('button', { name: 'Fill from schema' }).click();
+    const value = page.getByRole('textbox', { name: 'Value', exact: true });
+    await page.waitForFunction(() =>
+      document.querySelector('textarea[aria-label="Value"]')?.value.includes('customer'),
+    );
+    const skeleton = JSON.parse(await value.inputValue());
+    assert.deepEqual(skeleton, { id: '', customer: { name: '' }, total: 0 });
+    skeleton.id = 'o-2';
+    skeleton.customer.name = 'Grace';
+    await value.fill(JSON.stringify(skeleton));
+    await page.getByRole('button', { name: 'Produce message' }).click();
+    await page
+      .getByText(/offset 1/)
+      .first()
+      .waitFor();
+    const { records } = await agentCall(
+      agent,
+      'GET',
+      `${topicPath(clusterId, topic)}/messages?position=EARLIEST&limit=10`,
+    );
+    assert.deepEqual(JSON.parse(records[1].valueSchema.json), {
+      id: 'o-2',
+      customer: { name: 'Grace' },
+      total: 0,
+    });
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
   it("tests the registry from the cluster form's registry section", async () => {
     const { page, context } = await harness.openApp({ route: 'clusters' });
     await page.getByRole('button', { name: 'Add cluster' }).first().click();
