@@ -15,6 +15,7 @@ packages=(
   openjdk-17-jdk-headless maven
   kcat curl ca-certificates xz-utils procps openssl
   dpkg-dev lintian desktop-file-utils librsvg2-bin
+  python3-avro
 )
 
 missing=()

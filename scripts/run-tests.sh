@@ -42,7 +42,9 @@ if ! scripts/local-kafka.sh status >/dev/null 2>&1; then
   started_sandbox=true
 fi
 started_cluster=false
+started_registry=false
 stop_sandbox() {
+  if $started_registry; then scripts/local-schema-registry.sh stop; fi
   if $started_cluster; then ORVEK_SANDBOX_BROKERS=3 scripts/local-kafka.sh stop; fi
   if $started_sandbox; then scripts/local-kafka.sh stop; fi
 }
@@ -51,6 +53,11 @@ trap stop_sandbox EXIT
 if ! ORVEK_SANDBOX_BROKERS=3 scripts/local-kafka.sh status >/dev/null 2>&1; then
   ORVEK_SANDBOX_BROKERS=3 scripts/local-kafka.sh start
   started_cluster=true
+fi
+# The schema suites decode and produce against a real registry.
+if ! scripts/local-schema-registry.sh status >/dev/null 2>&1; then
+  scripts/local-schema-registry.sh start
+  started_registry=true
 fi
 
 export ORVEK_AGENT_JAR="$root/$agent_jar"

@@ -24,7 +24,14 @@ if ! scripts/local-kafka.sh status >/dev/null 2>&1; then
   scripts/local-kafka.sh start
   started_broker=true
 fi
+# Figure 11 browses Avro records against the sandbox schema registry.
+started_registry=false
+if ! scripts/local-schema-registry.sh status >/dev/null 2>&1; then
+  scripts/local-schema-registry.sh start
+  started_registry=true
+fi
 stop_broker() {
+  if $started_registry; then scripts/local-schema-registry.sh stop; fi
   if $started_broker; then scripts/local-kafka.sh stop; fi
 }
 trap stop_broker EXIT

@@ -75,6 +75,16 @@ export const routes: Routes = [
           ),
       },
       {
+        path: 'clusters/:clusterId/schemas',
+        loadComponent: () =>
+          import('../pages/schemas/subject-list.component').then((m) => m.SubjectListComponent),
+      },
+      {
+        path: 'clusters/:clusterId/schemas/:subject',
+        loadComponent: () =>
+          import('../pages/schemas/subject-detail.component').then((m) => m.SubjectDetailComponent),
+      },
+      {
         path: 'clusters/:clusterId/topics/:topicName/messages',
         loadComponent: () =>
           import('../pages/messages/browser/message-browser.component').then(

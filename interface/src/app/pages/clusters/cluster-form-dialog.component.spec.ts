@@ -41,6 +41,9 @@ const NO_SECURITY = {
   sslKeystoreLocation: null,
   sslKeystorePassword: null,
   sslKeyPassword: null,
+  schemaRegistryUrl: null,
+  schemaRegistryUsername: null,
+  schemaRegistryPassword: null,
 };
 const SSL_SENT = {
   sslTruststoreLocation: '/trust.p12',

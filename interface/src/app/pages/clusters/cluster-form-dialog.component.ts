@@ -9,6 +9,7 @@ import { DialogCloseButtonComponent } from '../../shared/dialog-close-button.com
 import { IconComponent } from '../../shared/icon.component';
 import { SpinnerComponent } from '../../shared/spinner.component';
 import { ClusterSaslFieldsComponent } from './cluster-sasl-fields.component';
+import { ClusterRegistryFieldsComponent } from './cluster-registry-fields.component';
 import { ClusterSslFieldsComponent } from './cluster-ssl-fields.component';
 import {
   buildClusterRequest,
@@ -49,6 +50,7 @@ export function openClusterForm(
     SpinnerComponent,
     ClusterSaslFieldsComponent,
     ClusterSslFieldsComponent,
+    ClusterRegistryFieldsComponent,
     ConnectionTestPanelComponent,
   ],
   templateUrl: './cluster-form-dialog.component.html',

@@ -79,3 +79,37 @@ describe('dropsStoredSecrets', () => {
     expect(dropsStoredSecrets(stored, buildClusterRequest(form.getRawValue()))).toBe(dropped);
   });
 });
+
+describe('buildClusterRequest, schema registry', () => {
+  const value = (overrides: Partial<ClusterFormValue>) => ({
+    ...createClusterForm().getRawValue(),
+    name: 'N',
+    bootstrapServers: 'b:9092',
+    ...overrides,
+  });
+
+  it.each<[string, Partial<ClusterFormValue>, [string | null, string | null, string | null]]>([
+    ['nothing when no URL is typed', {}, [null, null, null]],
+    [
+      'the URL and user trimmed, the password as typed',
+      {
+        schemaRegistryUrl: ' http://r:8081 ',
+        schemaRegistryUsername: ' u ',
+        schemaRegistryPassword: ' p ',
+      },
+      ['http://r:8081', 'u', ' p '],
+    ],
+    [
+      'an empty password as null, keeping the stored one',
+      { schemaRegistryUrl: 'http://r' },
+      ['http://r', null, null],
+    ],
+  ])('sends %s', (_case, typed, [url, user, password]) => {
+    const request = buildClusterRequest(value(typed));
+    expect([
+      request.schemaRegistryUrl,
+      request.schemaRegistryUsername,
+      request.schemaRegistryPassword,
+    ]).toEqual([url, user, password]);
+  });
+});

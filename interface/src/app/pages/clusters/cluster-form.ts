@@ -49,6 +49,9 @@ export function createClusterForm(cluster?: Cluster) {
     sslKeystoreLocation: text(cluster?.sslKeystoreLocation),
     sslKeystorePassword: text(''),
     sslKeyPassword: text(''),
+    schemaRegistryUrl: text(cluster?.schemaRegistryUrl),
+    schemaRegistryUsername: text(''),
+    schemaRegistryPassword: text(''),
   });
 }
 
@@ -94,6 +97,10 @@ export function buildClusterRequest(form: ClusterFormValue): ClusterRequest {
     sslKeystoreLocation: when(usesSsl, form.sslKeystoreLocation),
     sslKeystorePassword: when(usesSsl, form.sslKeystorePassword),
     sslKeyPassword: when(usesSsl, form.sslKeyPassword),
+    schemaRegistryUrl: trimmedOrNull(form.schemaRegistryUrl),
+    schemaRegistryUsername: trimmedOrNull(form.schemaRegistryUsername),
+    // Untrimmed, like the agent keeps it: blanks around a password may be part of it.
+    schemaRegistryPassword: form.schemaRegistryPassword === '' ? null : form.schemaRegistryPassword,
   };
 }
 
@@ -125,7 +132,8 @@ export function holdsSecrets(cluster: Cluster): boolean {
     cluster.hasOauthCredentials ||
     cluster.hasSslKeystore ||
     cluster.hasSslTruststorePassword ||
-    cluster.hasSslKeyPassword
+    cluster.hasSslKeyPassword ||
+    cluster.hasSchemaRegistryCredentials
   );
 }
 

@@ -21,6 +21,8 @@ export function aCluster(overrides: Partial<Cluster> = {}): Cluster {
     hasSslKeystore: false,
     hasSslTruststorePassword: false,
     hasSslKeyPassword: false,
+    schemaRegistryUrl: null,
+    hasSchemaRegistryCredentials: false,
     ...overrides,
   };
 }

@@ -55,6 +55,8 @@ export interface Cluster {
   hasSslKeystore: boolean;
   hasSslTruststorePassword: boolean;
   hasSslKeyPassword: boolean;
+  schemaRegistryUrl: string | null;
+  hasSchemaRegistryCredentials: boolean;
 }
 
 /** Body of create, update and the unsaved connection test; every field is always sent. */
@@ -77,6 +79,16 @@ export interface ClusterRequest {
   sslKeystoreLocation: string | null;
   sslKeystorePassword: string | null;
   sslKeyPassword: string | null;
+  schemaRegistryUrl: string | null;
+  schemaRegistryUsername: string | null;
+  /** Kept while the URL and the trust store stay; dropped when either changes. */
+  schemaRegistryPassword: string | null;
+}
+
+/** The answer of "Test registry": a registry that cannot be reached is an ordinary answer with success false. */
+export interface RegistryTestResult {
+  success: boolean;
+  message: string;
 }
 
 /** A test that could not reach the cluster is an ordinary answer with success false. */

@@ -27,6 +27,9 @@ const request: ClusterRequest = {
   sslKeystoreLocation: null,
   sslKeystorePassword: null,
   sslKeyPassword: null,
+  schemaRegistryUrl: null,
+  schemaRegistryUsername: null,
+  schemaRegistryPassword: null,
 };
 
 describe('ClusterService', () => {

@@ -4,7 +4,13 @@ import { Observable } from 'rxjs';
 import { BackendService } from '../../core/backend.service';
 import { logged } from './cluster-trace';
 import { PageResult } from '../../core/api.models';
-import { Cluster, ClusterOverview, ClusterRequest, ConnectionTestResult } from './cluster.models';
+import {
+  Cluster,
+  ClusterOverview,
+  ClusterRequest,
+  ConnectionTestResult,
+  RegistryTestResult,
+} from './cluster.models';
 
 /**
  * The only client of the agent's cluster endpoints. Holds no state and catches nothing: the
@@ -56,6 +62,17 @@ export class ClusterService {
       `test connection (pre-save) ${request.bootstrapServers} (${request.securityProtocol})`,
       this.http.post<ConnectionTestResult>(`${this.base()}/test-connection`, request),
     );
+  }
+
+  /** Tries the registry settings as typed, with the trust store they would reuse for https. */
+  testRegistry(request: ClusterRequest): Observable<RegistryTestResult> {
+    return this.http.post<RegistryTestResult>(`${this.base()}/test-registry`, {
+      schemaRegistryUrl: request.schemaRegistryUrl,
+      schemaRegistryUsername: request.schemaRegistryUsername,
+      schemaRegistryPassword: request.schemaRegistryPassword,
+      sslTruststoreLocation: request.sslTruststoreLocation,
+      sslTruststorePassword: request.sslTruststorePassword,
+    });
   }
 
   private base(): string {

@@ -15,6 +15,30 @@ export interface MessageRecord {
   keyTruncated?: boolean;
   /** Set by the agent when it sent only the start of a large value. */
   valueTruncated?: boolean;
+  /** Present when the key carries a schema registry's framing. */
+  keySchema?: SchemaDecoding | null;
+  /** Present when the value carries a schema registry's framing. */
+  valueSchema?: SchemaDecoding | null;
+}
+
+export type SchemaFormat = 'AVRO' | 'PROTOBUF' | 'JSON_SCHEMA';
+
+/** A framed key or value: its decoded JSON, or why there is none (the raw bytes then stay the content). */
+export interface SchemaDecoding {
+  /** Null when the schema could not be read. */
+  format: SchemaFormat | null;
+  schemaId: number;
+  subject: string | null;
+  json: string | null;
+  error: string | null;
+}
+
+/** The decoded JSON of a framed key or value when there is one, else the content as the agent sent it. */
+export function shownContent(
+  raw: string | null,
+  schema: SchemaDecoding | null | undefined,
+): string | null {
+  return schema?.json ?? raw;
 }
 
 export interface MessageHeader {
@@ -62,6 +86,15 @@ export interface ProduceRequest {
   valueEncoding: PayloadEncoding;
   partition: number | null;
   headers: ProduceHeader[];
+  /** With a schema the text is typed JSON, encoded and framed by the agent. */
+  keySchema: SchemaChoice | null;
+  valueSchema: SchemaChoice | null;
+}
+
+/** A registered schema by subject; a null version means the latest. */
+export interface SchemaChoice {
+  subject: string;
+  version: number | null;
 }
 
 export interface ProduceResult {

@@ -103,12 +103,15 @@ describe('MessageService', () => {
       valueEncoding: 'NULL',
       partition: null,
       headers: [],
+      keySchema: null,
+      valueSchema: null,
     };
     service.produce('c1', 'orders', body).subscribe();
     const request = http.expectOne(`${BASE}/orders/messages`);
     expect(request.request.method).toBe('POST');
     expect(request.request.serializeBody()).toBe(
-      '{"key":null,"keyEncoding":"NULL","value":null,"valueEncoding":"NULL","partition":null,"headers":[]}',
+      '{"key":null,"keyEncoding":"NULL","value":null,"valueEncoding":"NULL","partition":null,"headers":[],' +
+        '"keySchema":null,"valueSchema":null}',
     );
     request.flush({ partition: 0, offset: 42 });
   });

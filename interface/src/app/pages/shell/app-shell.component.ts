@@ -54,6 +54,7 @@ export class AppShellComponent {
         topics: this.router.parseUrl(`/clusters/${id}/topics`),
         consumerGroups: this.router.parseUrl(`/clusters/${id}/consumer-groups`),
         brokers: this.router.parseUrl(`/clusters/${id}/brokers`),
+        schemas: this.router.parseUrl(`/clusters/${id}/schemas`),
       }
     );
   });

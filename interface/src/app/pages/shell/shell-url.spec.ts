@@ -26,6 +26,14 @@ describe('breadcrumbsFor', () => {
         { label: 'Health' },
       ],
     ],
+    [
+      '/clusters/c1/schemas/orders%2Fv-value',
+      [
+        { label: 'Clusters', link: '/clusters' },
+        { label: 'Schemas', link: '/clusters/c1/schemas' },
+        { label: 'orders/v-value' },
+      ],
+    ],
     ['/clusters/c1/overview', [{ label: 'Clusters', link: '/clusters' }, { label: 'Overview' }]],
     ['/clusters/c1/topics', [{ label: 'Clusters', link: '/clusters' }, { label: 'Topics' }]],
     [

@@ -22,6 +22,8 @@ export function breadcrumbsFor(url: string): Crumb[] {
   }
   if (s2 === 'overview') {
     trail.push({ label: 'Overview' });
+  } else if (s2 === 'schemas') {
+    pushListAndItem(trail, 'Schemas', `/clusters/${s1}/schemas`, s3 && safeDecode(s3));
   } else if (s2 === 'brokers') {
     pushListAndItem(trail, 'Brokers', `/clusters/${s1}/brokers`, s3 && `Broker ${safeDecode(s3)}`);
   } else if (s2 === 'health') {

@@ -1,4 +1,4 @@
-import { MessageRecord, recordId } from '../message.models';
+import { MessageRecord, recordId, shownContent } from '../message.models';
 
 /** A row shows at most this much of a value; the ellipsis cuts it anyway. */
 const PREVIEW_CHARS = 240;
@@ -19,8 +19,9 @@ export function toListRow(record: MessageRecord): ListRow {
     id: recordId(record),
     record,
     place: `${record.partition}:${record.offset}`,
-    key: record.key === null || record.key === '' ? null : record.key,
-    preview: record.value === null ? '' : record.value.slice(0, PREVIEW_CHARS),
+    key:
+      record.key === null || record.key === '' ? null : shownContent(record.key, record.keySchema),
+    preview: (shownContent(record.value, record.valueSchema) ?? '').slice(0, PREVIEW_CHARS),
     clock: clockTime(record.timestamp),
   };
 }

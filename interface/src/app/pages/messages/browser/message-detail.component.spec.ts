@@ -30,3 +30,60 @@ describe('MessageDetailComponent', () => {
     expect(markedSections({ ...keyed, ...flags })).toEqual(marked);
   });
 });
+
+describe('MessageDetailComponent with framed records', () => {
+  afterEach(() => vi.unstubAllGlobals());
+
+  function shown(value: Partial<MessageRecord>) {
+    stubMediaQueries(() => false);
+    const fixture = TestBed.createComponent(MessageDetailComponent);
+    fixture.componentRef.setInput('record', { ...record(4), ...value });
+    fixture.detectChanges();
+    return fixture;
+  }
+
+  it.each<[string, Partial<MessageRecord>, string]>([
+    [
+      'a decoded value',
+      {
+        valueSchema: {
+          format: 'AVRO',
+          schemaId: 42,
+          subject: 'orders-value',
+          json: '{}',
+          error: null,
+        },
+      },
+      'Avro · schema 42 · orders-value',
+    ],
+    [
+      'a value whose schema could not be read',
+      {
+        valueSchema: { format: null, schemaId: 7, subject: null, json: null, error: 'unreachable' },
+      },
+      'Schema · schema 7 · not decoded',
+    ],
+  ])('badges %s', (_case, value, label) => {
+    const badge: HTMLElement = shown(value).nativeElement.querySelector('app-schema-badge');
+    expect(badge.textContent!.trim()).toBe(label);
+  });
+
+  it('shows the decoded JSON, and the raw bytes on request', () => {
+    const fixture = shown({
+      value: 'AAAAACoCYQ==',
+      valueEncoding: 'BASE64',
+      valueSchema: { format: 'AVRO', schemaId: 42, subject: 's', json: '{"a":1}', error: null },
+    });
+    const viewer = () => fixture.debugElement.query((node) => node.name === 'app-json-viewer');
+    expect(viewer().componentInstance.content()).toBe('{"a":1}');
+    const toggle: HTMLButtonElement = fixture.nativeElement.querySelector('button[aria-pressed]');
+    toggle.click();
+    fixture.detectChanges();
+    expect(viewer().componentInstance.content()).toBe('AAAAACoCYQ==');
+    expect(toggle.textContent!.trim()).toBe('Show decoded');
+  });
+
+  it('offers no raw switch for a plain record', () => {
+    expect(shown({}).nativeElement.querySelector('button[aria-pressed]')).toBeNull();
+  });
+});

@@ -1,10 +1,11 @@
 import { DatePipe, DecimalPipe } from '@angular/common';
-import { ChangeDetectionStrategy, Component, input, output } from '@angular/core';
+import { ChangeDetectionStrategy, Component, computed, input, output, signal } from '@angular/core';
 import { EmptyStateComponent } from '../../../shared/empty-state.component';
 import { IconComponent } from '../../../shared/icon.component';
 import { JsonViewerComponent } from '../json-viewer/json-viewer.component';
-import { MessageRecord } from '../message.models';
+import { MessageRecord, shownContent } from '../message.models';
 import { PartialBadgeComponent } from './partial-badge.component';
+import { SchemaBadgeComponent } from './schema-badge.component';
 
 const ICON_BUTTON =
   'flex h-7 w-7 cursor-pointer items-center justify-center rounded text-muted hover:bg-surface-2 hover:text-text';
@@ -20,6 +21,7 @@ const ICON_BUTTON =
     IconComponent,
     JsonViewerComponent,
     PartialBadgeComponent,
+    SchemaBadgeComponent,
   ],
   template: `
     @if (record(); as record) {
@@ -34,7 +36,18 @@ const ICON_BUTTON =
           <span>{{ record.timestamp | date: 'yyyy-MM-dd HH:mm:ss.SSS' }}</span>
           <span>{{ record.serializedValueSize | number }} B</span>
         </p>
-        <div class="flex shrink-0 gap-1">
+        <div class="flex shrink-0 items-center gap-1">
+          @if (decoded()) {
+            <button
+              type="button"
+              class="btn btn-subtle h-7 px-2 text-[12px]"
+              [attr.aria-pressed]="raw()"
+              title="Show the record's bytes as the agent read them"
+              (click)="raw.set(!raw())"
+            >
+              {{ raw() ? 'Show decoded' : 'Show raw bytes' }}
+            </button>
+          }
           <button
             type="button"
             class="${ICON_BUTTON}"
@@ -60,6 +73,9 @@ const ICON_BUTTON =
           <section>
             <p class="eyebrow mb-1.5">
               Key <span class="text-faint">· {{ record.keyEncoding }}</span>
+              @if (record.keySchema; as schema) {
+                <app-schema-badge [decoding]="schema" />
+              }
               @if (record.keyTruncated) {
                 <app-partial-badge detail="The agent sent only the first 4 KiB of this key." />
               }
@@ -67,7 +83,7 @@ const ICON_BUTTON =
             <div
               class="mono min-h-[2.25rem] rounded border bg-bg-elev px-3 py-2 text-[12px] break-all text-text"
             >
-              {{ record.key }}
+              {{ raw() ? record.key : shown(record.key, record.keySchema) }}
             </div>
           </section>
         }
@@ -87,13 +103,20 @@ const ICON_BUTTON =
         <section class="flex min-h-[200px] flex-1 flex-col">
           <p class="eyebrow mb-1.5">
             Value <span class="text-faint">· {{ record.valueEncoding }}</span>
+            @if (record.valueSchema; as schema) {
+              <app-schema-badge [decoding]="schema" />
+            }
             @if (record.valueTruncated) {
               <app-partial-badge
                 detail="The agent sent only the start of this value; copy and download hold that part."
               />
             }
           </p>
-          <app-json-viewer class="min-h-0 flex-1" label="Message value" [content]="record.value" />
+          <app-json-viewer
+            class="min-h-0 flex-1"
+            label="Message value"
+            [content]="raw() ? record.value : shown(record.value, record.valueSchema)"
+          />
         </section>
       </div>
     } @else {
@@ -107,6 +130,13 @@ const ICON_BUTTON =
 })
 export class MessageDetailComponent {
   readonly record = input<MessageRecord | null>(null);
+  /** Framed records show their decoded JSON unless the user asks for the bytes. */
+  readonly raw = signal(false);
+  readonly decoded = computed(() => {
+    const record = this.record();
+    return !!(record?.keySchema?.json ?? record?.valueSchema?.json);
+  });
+  protected readonly shown = shownContent;
   readonly copy = output();
   readonly download = output();
 }

@@ -61,6 +61,8 @@ describe('MessageProducerComponent', () => {
       valueEncoding: 'STRING',
       partition: null,
       headers: [{ key: 'trace', value: 'x', encoding: 'STRING' }],
+      keySchema: null,
+      valueSchema: null,
     });
     expect(text()).toContain('Producing…');
     // Busy, yet still focused for the keyboard: marked, not disabled.

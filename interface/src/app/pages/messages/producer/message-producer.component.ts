@@ -10,6 +10,7 @@ import { SpinnerComponent } from '../../../shared/spinner.component';
 import { JsonViewerComponent } from '../json-viewer/json-viewer.component';
 import { parseJson, prettyJson } from '../json-viewer/pretty-json';
 import { PayloadEncoding, ProduceResult } from '../message.models';
+import { SchemaService } from '../../schemas/schema.service';
 import { MessageService } from '../message.service';
 import { buildProduceRequest, createHeaderRow, createProducerForm } from './producer-form';
 
@@ -26,6 +27,7 @@ export class MessageProducerComponent {
   readonly topicName = input.required<string>();
 
   private readonly messages = inject(MessageService);
+  private readonly schemas = inject(SchemaService);
   private readonly toasts = inject(ToastService);
 
   readonly keyEncodings: readonly PayloadEncoding[] = ['STRING', 'BASE64'];
@@ -45,6 +47,7 @@ export class MessageProducerComponent {
   );
   readonly valueEncoding = computed(() => this.formValue().valueEncoding);
   readonly value = computed(() => this.formValue().value);
+  readonly hasSubject = computed(() => this.formValue().valueSubject.trim() !== '');
   readonly isNullValue = computed(() => this.valueEncoding() === 'NULL');
   readonly showPreview = computed(
     () => this.valueEncoding() === 'STRING' && this.value().trim() !== '',
@@ -57,6 +60,14 @@ export class MessageProducerComponent {
 
   removeHeader(index: number): void {
     this.headers.removeAt(index);
+  }
+
+  /** Replaces the value with the subject's shape, ready to fill in. */
+  fillFromSchema(): void {
+    const { valueSubject, valueVersion } = this.form.getRawValue();
+    this.schemas
+      .skeleton(this.clusterId(), valueSubject.trim(), valueVersion)
+      .subscribe((skeleton) => this.form.controls.value.setValue(skeleton.json));
   }
 
   prettify(): void {

@@ -8,6 +8,8 @@ const EMPTY: ProducerFormValue = {
   valueEncoding: 'STRING',
   partition: null,
   headers: [],
+  valueSubject: '',
+  valueVersion: null,
 };
 
 describe('buildProduceRequest', () => {
@@ -64,6 +66,20 @@ describe('buildProduceRequest', () => {
         ],
       },
     ],
+    [
+      'a value subject makes the value typed JSON for that schema',
+      { value: '{"a":1}', valueSubject: ' orders-value ', valueVersion: 2 },
+      {
+        value: '{"a":1}',
+        valueEncoding: 'STRING',
+        valueSchema: { subject: 'orders-value', version: 2 },
+      },
+    ],
+    [
+      'a subject is ignored for Base64 bytes',
+      { value: 'AAEC', valueEncoding: 'BASE64', valueSubject: 'orders-value' },
+      { valueSchema: null },
+    ],
   ])('%s', (_, form, expected) => {
     expect(buildProduceRequest({ ...EMPTY, ...form })).toEqual(
       expect.objectContaining(expected as Record<string, unknown>),
@@ -78,6 +94,8 @@ describe('buildProduceRequest', () => {
       'valueEncoding',
       'partition',
       'headers',
+      'keySchema',
+      'valueSchema',
     ]);
   });
 });

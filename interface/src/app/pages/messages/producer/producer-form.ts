@@ -10,6 +10,8 @@ export type ProducerForm = FormGroup<{
   valueEncoding: FormControl<PayloadEncoding>;
   partition: FormControl<number | null>;
   headers: FormArray<HeaderRow>;
+  valueSubject: FormControl<string>;
+  valueVersion: FormControl<number | null>;
 }>;
 
 export type ProducerFormValue = ReturnType<ProducerForm['getRawValue']>;
@@ -23,6 +25,8 @@ export function createProducerForm(): ProducerForm {
     valueEncoding: new FormControl<PayloadEncoding>('STRING', { nonNullable: true }),
     partition: new FormControl<number | null>(null, Validators.min(0)),
     headers: new FormArray<HeaderRow>([]),
+    valueSubject: new FormControl('', { nonNullable: true }),
+    valueVersion: new FormControl<number | null>(null, Validators.min(1)),
   });
 }
 
@@ -35,7 +39,8 @@ export function createHeaderRow(): HeaderRow {
 
 /**
  * A blank key means no key; a key that is not blank goes as typed. The value goes as typed
- * unless its encoding is NULL. Header keys are trimmed and rows without a key are dropped.
+ * unless its encoding is NULL. Header keys are trimmed and rows without a key are dropped. A value
+ * subject makes the value typed JSON for the agent to encode with that subject's schema.
  */
 export function buildProduceRequest(form: ProducerFormValue): ProduceRequest {
   const key = form.key.trim() === '' ? null : form.key;
@@ -48,5 +53,10 @@ export function buildProduceRequest(form: ProducerFormValue): ProduceRequest {
     headers: form.headers
       .map((row) => ({ key: row.key.trim(), value: row.value, encoding: 'STRING' as const }))
       .filter((header) => header.key !== ''),
+    keySchema: null,
+    valueSchema:
+      form.valueSubject.trim() === '' || form.valueEncoding !== 'STRING'
+        ? null
+        : { subject: form.valueSubject.trim(), version: form.valueVersion },
   };
 }

@@ -15,6 +15,9 @@ import app.orvek.agent.kafka.OauthUrlAllowList;
 import app.orvek.agent.message.MessageFeature;
 import app.orvek.agent.rates.RateFeature;
 import app.orvek.agent.rates.RateSampling;
+import app.orvek.agent.schema.SchemaController;
+import app.orvek.agent.schema.SchemaRegistries;
+import app.orvek.agent.schema.Subjects;
 import app.orvek.agent.search.SearchFeature;
 import app.orvek.agent.store.ClusterStore;
 import app.orvek.agent.store.DataFolder;
@@ -64,9 +67,10 @@ public final class Agent implements AutoCloseable {
         AdminClients admins = new AdminClients();
         OauthUrlAllowList oauthUrls = new OauthUrlAllowList();
         ClusterService clusters = new ClusterService(store, admins, oauthUrls);
-        MessageFeature messages = new MessageFeature(store, admins);
+        SchemaRegistries registries = new SchemaRegistries(admins);
+        MessageFeature messages = new MessageFeature(store, admins, registries);
         RateFeature rates = new RateFeature(store, admins, sampling);
-        SearchFeature search = new SearchFeature(store, admins);
+        SearchFeature search = new SearchFeature(store, admins, registries);
 
         // Each feature adds its endpoints here.
         List<ApiRoutes> features = List.of(
@@ -76,7 +80,8 @@ public final class Agent implements AutoCloseable {
                 messages.routes(),
                 search.routes(),
                 GroupFeature.routes(store, admins),
-                rates.routes());
+                rates.routes(),
+                new SchemaController(new Subjects(store, registries)));
 
         // Requests are held until the store is open and the registered OAuth endpoints are allowed.
         CompletableFuture<Void> ready = database.ready().thenRun(clusters::publishOauthEndpoints);

@@ -68,6 +68,9 @@ public final class Bench {
             if (runs.test("10")) {
                 SearchBench.run(agent, clusterId, bootstrap, work, figures);
             }
+            if (runs.test("11")) {
+                SchemaBrowseBench.run(agent.client, bootstrap, figures);
+            }
             if (runs.test("6")) {
                 figures.add("6. Agent resident memory, after the runs", String.format("%.0f MB", new ProcessProbe(agent.pid()).residentMb()),
                         "", String.format("heap after GC %.0f MB", agent.heapAfterGcMb()));

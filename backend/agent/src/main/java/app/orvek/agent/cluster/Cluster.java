@@ -21,7 +21,9 @@ public record Cluster(
         boolean hasOauthCredentials,
         boolean hasSslKeystore,
         boolean hasSslTruststorePassword,
-        boolean hasSslKeyPassword) {
+        boolean hasSslKeyPassword,
+        String schemaRegistryUrl,
+        boolean hasSchemaRegistryCredentials) {
 
     public static Cluster of(Registration r) {
         return new Cluster(
@@ -42,6 +44,8 @@ public record Cluster(
                 r.oauthClientId() != null && r.oauthClientSecret() != null,
                 r.sslKeystoreLocation() != null && r.sslKeystorePassword() != null,
                 r.sslTruststorePassword() != null,
-                r.sslKeyPassword() != null);
+                r.sslKeyPassword() != null,
+                r.schemaRegistryUrl(),
+                r.schemaRegistryUsername() != null && r.schemaRegistryPassword() != null);
     }
 }

@@ -18,7 +18,10 @@ public record ClusterRequest(
         String sslTruststorePassword,
         String sslKeystoreLocation,
         String sslKeystorePassword,
-        String sslKeyPassword) {
+        String sslKeyPassword,
+        String schemaRegistryUrl,
+        String schemaRegistryUsername,
+        String schemaRegistryPassword) {
 
     @Override
     public String toString() {

@@ -3,6 +3,7 @@ package app.orvek.agent.cluster;
 import app.orvek.agent.error.BadRequest;
 import app.orvek.agent.kafka.StoreFiles;
 import app.orvek.agent.kafka.TokenEndpoint;
+import app.orvek.agent.schema.RegistryUrl;
 import app.orvek.agent.store.Registration;
 import app.orvek.agent.store.SaslMechanism;
 import app.orvek.agent.store.SecurityProtocol;
@@ -69,6 +70,13 @@ final class RegistrationRules {
         // A secret stays only with the destination it was typed for: nobody may move a registration and collect it there.
         boolean moved = previous != null && !sameDestination(previous, bootstrap, ssl, endpoint, truststore, keystore);
         Registration stored = previous == null || moved ? null : previous;
+        String registryUrl = RegistryUrl.validated(q.schemaRegistryUrl(), "schemaRegistryUrl");
+        // The registry password, likewise, stays only with the registry (and the trust that protects it) it was typed for.
+        boolean registryMoved = previous != null && (!Objects.equals(previous.schemaRegistryUrl(), registryUrl)
+                || !Objects.equals(previous.sslTruststoreLocation(), truststore));
+        Registration registryStored = previous == null || registryMoved ? null : previous;
+        String registryUser = registryUrl == null ? null
+                : kept(q.schemaRegistryUsername(), previous == null ? null : previous.schemaRegistryUsername());
         Registration next = new Registration(
                 id,
                 name,
@@ -89,8 +97,16 @@ final class RegistrationRules {
                 keystore != null ? secret(q.sslKeystorePassword(), stored == null ? null : stored.sslKeystorePassword()) : null,
                 keystore != null ? secret(q.sslKeyPassword(), stored == null ? null : stored.sslKeyPassword()) : null,
                 createdAt,
-                createdBy);
+                createdBy,
+                registryUrl,
+                registryUser,
+                registryUser == null ? null
+                        : secret(q.schemaRegistryPassword(), registryStored == null ? null : registryStored.schemaRegistryPassword()));
         requireCredentials(next, moved);
+        if (next.schemaRegistryUsername() != null && next.schemaRegistryPassword() == null) {
+            throw new BadRequest("schemaRegistryPassword is required with schemaRegistryUsername"
+                    + (registryMoved ? " (a stored registry password is dropped when the registry URL or the trust store change: type it again)" : ""));
+        }
         return next;
     }
 
@@ -110,6 +126,9 @@ final class RegistrationRules {
         atMost("sslKeystoreLocation", q.sslKeystoreLocation(), MAX_LONG_TEXT_LENGTH);
         atMost("sslKeystorePassword", q.sslKeystorePassword(), MAX_LONG_TEXT_LENGTH);
         atMost("sslKeyPassword", q.sslKeyPassword(), MAX_LONG_TEXT_LENGTH);
+        atMost("schemaRegistryUrl", q.schemaRegistryUrl(), MAX_TEXT_LENGTH);
+        atMost("schemaRegistryUsername", q.schemaRegistryUsername(), MAX_TEXT_LENGTH);
+        atMost("schemaRegistryPassword", q.schemaRegistryPassword(), MAX_LONG_TEXT_LENGTH);
     }
 
     private static void atMost(String member, String value, int max) {

@@ -129,7 +129,7 @@ final class LiveTail {
             long nextCheck = System.nanoTime() + LIVENESS_CHECK.toNanos();
             while (!ended) {
                 for (ConsumerRecord<byte[], byte[]> record : c.poll(POLL)) {
-                    if (!buffer.offer(MessageRecord.of(record), STALL_LIMIT, () -> ended)) {
+                    if (!buffer.offer(MessageRecord.of(record, target.decoder()), STALL_LIMIT, () -> ended)) {
                         if (!ended) {
                             overflowed = true;
                             // The writer may be blocked on a client that stopped reading; this frees it.

@@ -5,6 +5,7 @@ import app.orvek.agent.api.StreamJob;
 import app.orvek.agent.error.TooManyRequests;
 import app.orvek.agent.kafka.AdminClients;
 import app.orvek.agent.kafka.ClusterSession;
+import app.orvek.agent.schema.SchemaRegistries;
 import app.orvek.agent.store.ClusterStore;
 import app.orvek.agent.topic.TopicLookup;
 import java.time.Duration;
@@ -22,14 +23,16 @@ final class LiveTails implements AutoCloseable {
 
     private final ClusterStore store;
     private final AdminClients admins;
+    private final SchemaRegistries registries;
     private final Set<LiveTail> open = ConcurrentHashMap.newKeySet();
     private final Semaphore slots = new Semaphore(MAX_STREAMS);
     private final AtomicInteger sequence = new AtomicInteger();
     private volatile boolean closed;
 
-    LiveTails(ClusterStore store, AdminClients admins) {
+    LiveTails(ClusterStore store, AdminClients admins, SchemaRegistries registries) {
         this.store = store;
         this.admins = admins;
+        this.registries = registries;
     }
 
     /**
@@ -63,7 +66,8 @@ final class LiveTails implements AutoCloseable {
     private TailTarget target(String clusterId, String topic, Integer partition) {
         ClusterSession s = ClusterSession.open(store, admins, clusterId);
         return new TailTarget(s.registration(), topic, TopicPartitions.chosen(
-                TopicLookup.describe(s.admin(), topic, s.deadline()), partition));
+                TopicLookup.describe(s.admin(), topic, s.deadline()), partition),
+                registries.decoder(s.registration()));
     }
 
     /** Starts one stream on threads of its own; returns at once. Its slot is given back when it ends. */

@@ -4,6 +4,8 @@ import app.orvek.agent.kafka.AdminClients;
 import app.orvek.agent.kafka.ClusterSession;
 import app.orvek.agent.kafka.Deadline;
 import app.orvek.agent.kafka.KafkaFailures;
+import app.orvek.agent.schema.RecordDecoder;
+import app.orvek.agent.schema.SchemaRegistries;
 import app.orvek.agent.store.ClusterStore;
 import app.orvek.agent.topic.TopicLookup;
 import java.util.ArrayList;
@@ -32,11 +34,13 @@ final class MessageBrowser {
     private final ClusterStore store;
     private final AdminClients admins;
     private final ReaderPool readers;
+    private final SchemaRegistries registries;
 
-    MessageBrowser(ClusterStore store, AdminClients admins, ReaderPool readers) {
+    MessageBrowser(ClusterStore store, AdminClients admins, ReaderPool readers, SchemaRegistries registries) {
         this.store = store;
         this.admins = admins;
         this.readers = readers;
+        this.registries = registries;
     }
 
     BrowseResult browse(String clusterId, String topic, BrowseQuery query) {
@@ -44,7 +48,8 @@ final class MessageBrowser {
         List<TopicPartition> partitions = TopicPartitions.chosen(
                 TopicLookup.describe(s.admin(), topic, s.deadline()), query.partition());
         try (ReaderPool.Lease lease = readers.borrow(s.registration(), s.deadline())) {
-            BrowseResult result = browse(lease.consumer(), partitions, query, s.deadline());
+            BrowseResult result = browse(lease.consumer(), partitions, query, s.deadline(),
+                    registries.decoder(s.registration()));
             lease.reusable();
             return result;
         } catch (KafkaException e) {
@@ -53,7 +58,7 @@ final class MessageBrowser {
     }
 
     private static BrowseResult browse(Consumer<byte[], byte[]> consumer, List<TopicPartition> partitions,
-                                       BrowseQuery query, Deadline deadline) {
+                                       BrowseQuery query, Deadline deadline, RecordDecoder decoder) {
         // Assigned first: offset answers for partitions the consumer does not hold are logged as stray.
         consumer.assign(partitions);
         Map<TopicPartition, Long> begin = consumer.beginningOffsets(partitions, deadline.remaining());
@@ -81,7 +86,7 @@ final class MessageBrowser {
                 ? merged.subList(Math.max(0, size - limit), size)
                 : merged.subList(0, Math.min(limit, size));
         boolean truncated = size > limit || olderLeftOut || read.newerLeftOut();
-        return new BrowseResult(kept.stream().map(MessageRecord::of).toList(), truncated);
+        return new BrowseResult(kept.stream().map(record -> MessageRecord.of(record, decoder)).toList(), truncated);
     }
 
     /** Where each partition's read begins; at most {@code limit} offsets before the end for LATEST. */

@@ -4,6 +4,7 @@ import app.orvek.agent.http.ApiRoutes;
 import app.orvek.agent.kafka.AdminClients;
 import app.orvek.agent.kafka.ClientCache;
 import app.orvek.agent.kafka.ClientSettings;
+import app.orvek.agent.schema.SchemaRegistries;
 import app.orvek.agent.store.ClusterStore;
 import org.apache.kafka.clients.producer.KafkaProducer;
 import org.apache.kafka.clients.producer.Producer;
@@ -19,10 +20,10 @@ public final class MessageFeature implements AutoCloseable {
     private final LiveTails tails;
     private final MessageController controller;
 
-    public MessageFeature(ClusterStore store, AdminClients admins) {
-        this.tails = new LiveTails(store, admins);
-        this.controller = new MessageController(new MessageBrowser(store, admins, readers),
-                new MessageProducer(store, admins, producers), tails);
+    public MessageFeature(ClusterStore store, AdminClients admins, SchemaRegistries registries) {
+        this.tails = new LiveTails(store, admins, registries);
+        this.controller = new MessageController(new MessageBrowser(store, admins, readers, registries),
+                new MessageProducer(store, admins, producers, registries), tails);
         admins.onEvict(this::evict);
     }
 

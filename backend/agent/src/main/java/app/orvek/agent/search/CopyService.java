@@ -46,8 +46,9 @@ final class CopyService {
         }
         ImportOptions options = request.options();
         SearchQuery query = request.query();
-        Predicate<ConsumerRecord<byte[], byte[]>> filter = query == null ? record -> true : RecordMatcher.of(query);
+        RecordMatcher checked = query == null ? null : RecordMatcher.of(query);
         ScanPlan plan = planner.plan(clusterId, topic, request.range(), query);
+        Predicate<ConsumerRecord<byte[], byte[]>> filter = checked == null ? record -> true : checked.decoding(plan.decoder());
         Registration target = store.get(targetId);
         Deadline deadline = Deadline.forCluster(target.bootstrapServers());
         Admin targetAdmin = admins.admin(target, deadline);

@@ -1,6 +1,7 @@
 package app.orvek.agent.search;
 
 import app.orvek.agent.http.Json;
+import app.orvek.agent.schema.RecordDecoder;
 import com.fasterxml.jackson.core.JsonProcessingException;
 import java.io.BufferedOutputStream;
 import java.io.IOException;
@@ -20,17 +21,19 @@ final class ExportLines implements Scan.Sink {
     private static final Duration KEEP_ALIVE = Duration.ofSeconds(2);
 
     private final OutputStream out;
+    private final RecordDecoder decoder;
     private long lastWrite = System.nanoTime();
     private boolean unflushed;
     private boolean broken;
 
-    ExportLines(OutputStream out) {
+    ExportLines(OutputStream out, RecordDecoder decoder) {
         this.out = new BufferedOutputStream(out, BUFFER_BYTES);
+        this.decoder = decoder;
     }
 
     @Override
     public boolean accept(ConsumerRecord<byte[], byte[]> record) {
-        return write(ExportedRecord.of(record));
+        return write(ExportedRecord.of(record, decoder));
     }
 
     /** Flushes what waits, or writes a keep-alive after a silence; false once the client has gone. */

@@ -20,8 +20,9 @@ final class ExportService {
         if (limit != null && limit < 1) {
             throw new BadRequest("limit must be 1 or more");
         }
-        RecordMatcher matcher = query == null ? null : RecordMatcher.of(query);
+        RecordMatcher checked = query == null ? null : RecordMatcher.of(query);
         ScanPlan plan = planner.plan(clusterId, topic, range, query);
+        RecordMatcher matcher = checked == null ? null : checked.decoding(plan.decoder());
         BulkJobs.Slot slot = jobs.acquire("export");
         String name = topic + (range.partition() == null ? "" : "-p" + range.partition()) + (query == null ? "" : "-search");
         return new PreparedExport(plan, matcher == null ? record -> true : matcher,

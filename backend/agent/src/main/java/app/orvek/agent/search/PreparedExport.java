@@ -37,7 +37,7 @@ final class PreparedExport {
     /** Writes every line on the calling thread's watch; returns once the scan ended, the slot given back. */
     void writeTo(OutputStream out) throws InterruptedException {
         try (slot) {
-            ExportLines lines = new ExportLines(out);
+            ExportLines lines = new ExportLines(out, plan.decoder());
             Scan scan = new Scan(plan, filter, limit, lines, slot.name);
             slot.watch(Set.of(plan.registration().id()), () -> scan.stop(EndReason.CANCELLED,
                     "the cluster's registration changed or the agent is stopping"));

@@ -2,6 +2,7 @@ package app.orvek.agent.search;
 
 import app.orvek.agent.error.BadRequest;
 import app.orvek.agent.http.Json;
+import app.orvek.agent.schema.RecordDecoder;
 import com.fasterxml.jackson.core.JsonPointer;
 import com.fasterxml.jackson.databind.JsonNode;
 import com.google.re2j.Pattern;
@@ -16,15 +17,23 @@ import org.apache.kafka.common.header.Header;
 /**
  * Whether a record matches a query. Built once per search and shared by its reader threads, so
  * everything it holds is immutable. Bytes are matched as they are: text comparisons never decode
- * a value first, and bytes that are not UTF-8 are matched byte for byte.
+ * a value first, and bytes that are not UTF-8 are matched byte for byte. Keys and values framed for a
+ * schema registry are matched in their decoded JSON, except by an exact key, which compares bytes.
  */
 final class RecordMatcher implements Predicate<ConsumerRecord<byte[], byte[]>> {
     private final SearchScope scope;
     private final Predicate<byte[]> part;
+    private final RecordDecoder decoder;
 
-    private RecordMatcher(SearchScope scope, Predicate<byte[]> part) {
+    private RecordMatcher(SearchScope scope, Predicate<byte[]> part, RecordDecoder decoder) {
         this.scope = scope;
         this.part = part;
+        this.decoder = decoder;
+    }
+
+    /** This matcher reading framed keys and values through {@code with}; an exact key stays a byte comparison. */
+    RecordMatcher decoding(RecordDecoder with) {
+        return decoder == null ? this : new RecordMatcher(scope, part, with);
     }
 
     /** The matcher of a query; an invalid regular expression is a 400 carrying the engine's message. */
@@ -34,15 +43,15 @@ final class RecordMatcher implements Predicate<ConsumerRecord<byte[], byte[]>> {
             case REGEX -> regex(query.q(), query.caseSensitive());
             case EXACT_KEY -> exact(query.q().getBytes(StandardCharsets.UTF_8));
             case JSON_FIELD -> jsonField(SearchQuery.pointer(query.field()), query.q(), query.caseSensitive());
-        });
+        }, query.mode() == SearchMode.EXACT_KEY ? null : RecordDecoder.NONE);
     }
 
     @Override
     public boolean test(ConsumerRecord<byte[], byte[]> record) {
-        if (scope.key() && part.test(record.key())) {
+        if (scope.key() && part.test(readable(record.key()))) {
             return true;
         }
-        if (scope.value() && part.test(record.value())) {
+        if (scope.value() && part.test(readable(record.value()))) {
             return true;
         }
         if (scope.headers()) {
@@ -53,6 +62,10 @@ final class RecordMatcher implements Predicate<ConsumerRecord<byte[], byte[]>> {
             }
         }
         return false;
+    }
+
+    private byte[] readable(byte[] bytes) {
+        return decoder == null ? bytes : decoder.searchable(bytes);
     }
 
     private static Predicate<byte[]> contains(String text, boolean caseSensitive) {

@@ -5,6 +5,7 @@ import app.orvek.agent.kafka.ClusterSession;
 import app.orvek.agent.kafka.Deadline;
 import app.orvek.agent.message.TopicPartitions;
 import app.orvek.agent.store.ClusterStore;
+import app.orvek.agent.schema.SchemaRegistries;
 import app.orvek.agent.topic.TopicLookup;
 import java.nio.charset.StandardCharsets;
 import java.util.ArrayList;
@@ -26,10 +27,12 @@ import org.apache.kafka.common.utils.Utils;
 final class ScanPlanner {
     private final ClusterStore store;
     private final AdminClients admins;
+    private final SchemaRegistries registries;
 
-    ScanPlanner(ClusterStore store, AdminClients admins) {
+    ScanPlanner(ClusterStore store, AdminClients admins, SchemaRegistries registries) {
         this.store = store;
         this.admins = admins;
+        this.registries = registries;
     }
 
     /** @param query null for a scan of every record (export, copy of a range) */
@@ -69,7 +72,8 @@ final class ScanPlanner {
             }
             ranges.add(new PartitionRange(p.partition(), start, Math.max(start, end)));
         }
-        return new ScanPlan(s.registration(), topic, ranges, range.from(), range.to(), keyPartition);
+        return new ScanPlan(s.registration(), topic, ranges, range.from(), range.to(), keyPartition,
+                registries.decoder(s.registration()));
     }
 
     /** Where the default partitioner writes a record with this text as its key: murmur2 of the key's bytes. */

@@ -2,6 +2,7 @@ package app.orvek.agent.search;
 
 import app.orvek.agent.http.ApiRoutes;
 import app.orvek.agent.kafka.AdminClients;
+import app.orvek.agent.schema.SchemaRegistries;
 import app.orvek.agent.store.ClusterStore;
 
 /**
@@ -12,8 +13,8 @@ public final class SearchFeature implements AutoCloseable {
     private final BulkJobs jobs = new BulkJobs();
     private final SearchController controller;
 
-    public SearchFeature(ClusterStore store, AdminClients admins) {
-        ScanPlanner planner = new ScanPlanner(store, admins);
+    public SearchFeature(ClusterStore store, AdminClients admins, SchemaRegistries registries) {
+        ScanPlanner planner = new ScanPlanner(store, admins, registries);
         this.controller = new SearchController(new SearchService(planner, jobs), new ExportService(planner, jobs),
                 new ImportService(store, admins, jobs), new CopyService(store, admins, planner, jobs));
         admins.onEvict(jobs::endCluster);

@@ -31,11 +31,12 @@ final class SearchService {
         if (range.lastPerPartition() != null) {
             throw new BadRequest("a search starts at fromOffset or at the time from, not at the latest records");
         }
-        RecordMatcher matcher = RecordMatcher.of(query);
+        RecordMatcher checked = RecordMatcher.of(query);
         ScanPlan plan = planner.plan(clusterId, topic, range, query);
+        RecordMatcher matcher = checked.decoding(plan.decoder());
         BulkJobs.Slot slot = jobs.acquire("search");
         return new StreamedScan(
-                sink -> new Scan(plan, matcher, maxMatches, record -> sink.send("match", MessageRecord.of(record)), slot.name),
+                sink -> new Scan(plan, matcher, maxMatches, record -> sink.send("match", MessageRecord.of(record, plan.decoder())), slot.name),
                 Set.of(clusterId), TIME_LIMIT, SearchService::done, slot, topic);
     }
 

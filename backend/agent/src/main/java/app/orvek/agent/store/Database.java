@@ -40,7 +40,10 @@ public final class Database implements AutoCloseable {
                 created_at TEXT NOT NULL,
                 created_by TEXT
             )
-            """);
+            """,
+            "ALTER TABLE clusters ADD COLUMN schema_registry_url TEXT",
+            "ALTER TABLE clusters ADD COLUMN schema_registry_username TEXT",
+            "ALTER TABLE clusters ADD COLUMN schema_registry_password BLOB");
 
     /** Work done on the connection; may throw SQL failures. */
     @FunctionalInterface

@@ -27,7 +27,10 @@ public record Registration(
         @Secret String sslKeystorePassword,
         @Secret String sslKeyPassword,
         Instant createdAt,
-        String createdBy) {
+        String createdBy,
+        String schemaRegistryUrl,
+        String schemaRegistryUsername,
+        @Secret String schemaRegistryPassword) {
 
     public boolean usesSaslPassword() {
         return securityProtocol.usesSasl() && saslMechanism != null && saslMechanism.usesPassword();
@@ -35,6 +38,10 @@ public record Registration(
 
     public boolean usesOauth() {
         return securityProtocol.usesSasl() && saslMechanism == SaslMechanism.OAUTHBEARER;
+    }
+
+    public boolean usesSchemaRegistry() {
+        return schemaRegistryUrl != null;
     }
 
     @Override

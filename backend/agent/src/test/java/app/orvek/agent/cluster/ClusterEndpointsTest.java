@@ -175,7 +175,8 @@ class ClusterEndpointsTest {
                     + " INSERT INTO clusters SELECT id || '-' || i, name, bootstrap_servers, description, color, security_protocol,"
                     + " sasl_mechanism, sasl_username, sasl_password, oauth_token_endpoint, oauth_client_id, oauth_client_secret,"
                     + " oauth_scope, ssl_truststore_location, ssl_truststore_password, ssl_keystore_location, ssl_keystore_password,"
-                    + " ssl_key_password, created_at, created_by FROM clusters, n");
+                    + " ssl_key_password, created_at, created_by, schema_registry_url, schema_registry_username,"
+                    + " schema_registry_password FROM clusters, n");
         }
         try (TestAgent restarted = TestAgent.startOn(agent.dataDir)) {
             Reply full = restarted.post("/api/v1/clusters", Sandbox.plaintextCluster("one too many"));

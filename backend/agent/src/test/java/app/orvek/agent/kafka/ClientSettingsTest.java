@@ -55,7 +55,7 @@ class ClientSettingsTest {
     void oauthUsesTheClientCredentialsFlowAgainstTheRegisteredEndpoint() {
         Registration r = new Registration("id", "n", "b:9093", null, "", SecurityProtocol.SASL_SSL, SaslMechanism.OAUTHBEARER,
                 null, null, "https://idp.example/token", "client", "secret", "kafka", null, null, null, null, null,
-                Instant.now(), null);
+                Instant.now(), null, null, null, null);
         Properties p = ClientSettings.producer(r);
         assertEquals("OAUTHBEARER", p.get("sasl.mechanism"));
         assertEquals("https://idp.example/token", p.get("sasl.oauthbearer.token.endpoint.url"));
@@ -68,12 +68,12 @@ class ClientSettingsTest {
     @Test
     void aMissingStoreFileIsABadRequestBeforeAnyClientIsBuilt() {
         Registration r = new Registration("id", "n", "b:9094", null, "", SecurityProtocol.SSL, null,
-                null, null, null, null, null, null, "/no/such/truststore.p12", "pw", null, null, null, Instant.now(), null);
+                null, null, null, null, null, null, "/no/such/truststore.p12", "pw", null, null, null, Instant.now(), null, null, null, null);
         assertThrows(BadRequest.class, () -> ClientSettings.admin(r));
     }
 
     private static Registration sasl(SaslMechanism mechanism, String user, String password) {
         return new Registration("id", "n", "b:9093", null, "", SecurityProtocol.SASL_PLAINTEXT, mechanism,
-                user, password, null, null, null, null, null, null, null, null, null, Instant.now(), null);
+                user, password, null, null, null, null, null, null, null, null, null, Instant.now(), null, null, null, null);
     }
 }

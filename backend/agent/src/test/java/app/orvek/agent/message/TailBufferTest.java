@@ -5,6 +5,7 @@ import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertNull;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
+import app.orvek.agent.schema.RecordDecoder;
 import java.nio.charset.StandardCharsets;
 import java.time.Duration;
 import java.util.concurrent.CompletableFuture;
@@ -73,6 +74,7 @@ class TailBufferTest {
     }
 
     private static MessageRecord record(long offset, String value) {
-        return MessageRecord.of(new ConsumerRecord<>("t", 0, offset, null, value.getBytes(StandardCharsets.UTF_8)));
+        return MessageRecord.of(new ConsumerRecord<>("t", 0, offset, null, value.getBytes(StandardCharsets.UTF_8)),
+                RecordDecoder.NONE);
     }
 }

@@ -10,21 +10,21 @@ import java.util.List;
 import java.util.Map;
 
 /** The named events of a search or copy stream, read until its {@code done} event. */
-final class SearchEvents implements AutoCloseable {
+public final class SearchEvents implements AutoCloseable {
     static final Duration WAIT = Duration.ofSeconds(60);
 
     record Event(String name, JsonNode data) {
     }
 
     final EventStream stream;
-    final List<JsonNode> matches = new ArrayList<>();
+    public final List<JsonNode> matches = new ArrayList<>();
     final List<JsonNode> progress = new ArrayList<>();
 
     private SearchEvents(EventStream stream) {
         this.stream = stream;
     }
 
-    static SearchEvents open(TestAgent agent, String path) throws Exception {
+    public static SearchEvents open(TestAgent agent, String path) throws Exception {
         return new SearchEvents(EventStream.open(agent.base() + path, Map.of()));
     }
 
@@ -43,7 +43,7 @@ final class SearchEvents implements AutoCloseable {
     }
 
     /** Reads to the end, keeping matches and progress; answers the done event's data. */
-    JsonNode done() throws Exception {
+    public JsonNode done() throws Exception {
         while (true) {
             Event event = next();
             switch (event.name()) {

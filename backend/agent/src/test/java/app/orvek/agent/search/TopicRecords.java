@@ -14,12 +14,12 @@ import org.apache.kafka.common.TopicPartition;
 import org.apache.kafka.common.serialization.ByteArrayDeserializer;
 
 /** Every record of a topic read with a plain Kafka consumer, an independent witness of what the agent wrote. */
-final class TopicRecords {
+public final class TopicRecords {
     private TopicRecords() {
     }
 
     /** Ordered by partition, then offset. */
-    static List<ConsumerRecord<byte[], byte[]>> all(String topic) {
+    public static List<ConsumerRecord<byte[], byte[]>> all(String topic) {
         Properties p = new Properties();
         p.put(ConsumerConfig.BOOTSTRAP_SERVERS_CONFIG, Sandbox.plaintext());
         p.put(ConsumerConfig.ENABLE_AUTO_COMMIT_CONFIG, false);

@@ -25,7 +25,8 @@ class RegistrationColumnsTest {
     private static final Registration EVERY_FIELD = new Registration("c-1", "Orders", "b1:9093,b2:9093", "billing",
             "#3366ff", SecurityProtocol.SASL_SSL, SaslMechanism.SCRAM_SHA_512, "orvek", "sasl-secret",
             "https://idp/token", "orvek-client", "client-secret", "kafka", "/etc/trust.p12", "trust-secret",
-            "/etc/keys.p12", "keystore-secret", "key-secret", Instant.parse("2026-01-02T03:04:05.678Z"), "alice");
+            "/etc/keys.p12", "keystore-secret", "key-secret", Instant.parse("2026-01-02T03:04:05.678Z"), "alice",
+            "https://registry:8081", "registry-user", "registry-secret");
 
     @TempDir
     Path dir;
@@ -42,13 +43,14 @@ class RegistrationColumnsTest {
                     r.description(), r.color(), r.securityProtocol(), r.saslMechanism(), r.saslUsername(), null,
                     r.oauthTokenEndpoint(), r.oauthClientId(), r.oauthClientSecret(), r.oauthScope(),
                     r.sslTruststoreLocation(), r.sslTruststorePassword(), r.sslKeystoreLocation(),
-                    r.sslKeystorePassword(), r.sslKeyPassword(), r.createdAt(), r.createdBy()));
+                    r.sslKeystorePassword(), r.sslKeyPassword(), r.createdAt(), r.createdBy(), r.schemaRegistryUrl(),
+                    r.schemaRegistryUsername(), r.schemaRegistryPassword()));
             assertEquals(renamed, store.get("c-1"));
             assertTrue(ClusterStore.holdsSecrets(database));
         }
         byte[] raw = Files.readAllBytes(file);
         String asText = new String(raw, StandardCharsets.ISO_8859_1);
-        for (String secret : new String[] {"client-secret", "trust-secret", "keystore-secret", "key-secret"}) {
+        for (String secret : new String[] {"client-secret", "trust-secret", "keystore-secret", "key-secret", "registry-secret"}) {
             assertFalse(asText.contains(secret), secret + " is stored in the clear");
         }
         assertTrue(asText.contains("Payments"), "the file read is the database written");

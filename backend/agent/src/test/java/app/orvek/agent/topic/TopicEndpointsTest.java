@@ -313,7 +313,7 @@ class TopicEndpointsTest {
 
     private static Registration sandbox() {
         return new Registration("t", "t", Sandbox.plaintext(), null, "", SecurityProtocol.PLAINTEXT, null,
-                null, null, null, null, null, null, null, null, null, null, null, Instant.now(), null);
+                null, null, null, null, null, null, null, null, null, null, null, Instant.now(), null, null, null, null);
     }
 
     private static JsonNode config(JsonNode topic, String name) {

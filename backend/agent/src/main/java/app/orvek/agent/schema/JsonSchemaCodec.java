@@ -1,0 +1,83 @@
+package app.orvek.agent.schema;
+
+import app.orvek.agent.error.BadRequest;
+import app.orvek.agent.http.Json;
+import com.fasterxml.jackson.core.JsonProcessingException;
+import com.fasterxml.jackson.databind.JsonNode;
+import com.fasterxml.jackson.databind.node.ObjectNode;
+import com.networknt.schema.Error;
+import com.networknt.schema.InputFormat;
+import com.networknt.schema.Schema;
+import com.networknt.schema.SchemaRegistry;
+import com.networknt.schema.SpecificationVersion;
+import java.io.IOException;
+import java.nio.ByteBuffer;
+import java.nio.charset.StandardCharsets;
+import java.util.List;
+
+/** JSON Schema bodies are JSON text already; writing one validates it against the schema first. */
+final class JsonSchemaCodec implements SchemaCodec {
+    /** Schemas without {@code $schema} are read as the latest draft. */
+    private static final SchemaRegistry SCHEMAS = SchemaRegistry.withDefaultDialect(SpecificationVersion.DRAFT_2020_12);
+
+    private final Schema schema;
+
+    private JsonSchemaCodec(Schema schema) {
+        this.schema = schema;
+    }
+
+    static JsonSchemaCodec parse(String text) {
+        return new JsonSchemaCodec(SCHEMAS.getSchema(text, InputFormat.JSON));
+    }
+
+    @Override
+    public SchemaFormat format() {
+        return SchemaFormat.JSON_SCHEMA;
+    }
+
+    @Override
+    public JsonNode decode(ByteBuffer body) throws IOException {
+        return Json.mapper().readTree(body.array(), body.arrayOffset() + body.position(), body.remaining());
+    }
+
+    /** The declared properties with plain values of their types; anything else is left to the user. */
+    @Override
+    public JsonNode skeleton() {
+        return shape(schema.getSchemaNode());
+    }
+
+    private static JsonNode shape(tools.jackson.databind.JsonNode node) {
+        return switch (node.path("type").asString("")) {
+            case "object" -> {
+                ObjectNode object = Json.mapper().createObjectNode();
+                for (var property : node.path("properties").properties()) {
+                    object.set(property.getKey(), shape(property.getValue()));
+                }
+                yield object;
+            }
+            case "array" -> Json.mapper().createArrayNode();
+            case "string" -> Json.mapper().getNodeFactory().textNode("");
+            case "integer", "number" -> Json.mapper().getNodeFactory().numberNode(0);
+            case "boolean" -> Json.mapper().getNodeFactory().booleanNode(false);
+            default -> Json.mapper().getNodeFactory().nullNode();
+        };
+    }
+
+    @Override
+    public byte[] encode(JsonNode json, String path) {
+        String text;
+        try {
+            text = Json.mapper().writeValueAsString(json);
+        } catch (JsonProcessingException e) {
+            throw new IllegalStateException(e);
+        }
+        List<Error> errors = schema.validate(text, InputFormat.JSON);
+        if (!errors.isEmpty()) {
+            Error first = errors.get(0);
+            String location = first.getInstanceLocation().toString().replaceFirst("^\\$", "");
+            throw new BadRequest(path + location + ": " + first.getMessage()
+                    + (errors.size() > 1 ? " (and " + (errors.size() - 1) + " more)" : ""));
+        }
+        return text.getBytes(StandardCharsets.UTF_8);
+    }
+}

@@ -1,0 +1,51 @@
+package app.orvek.agent.schema;
+
+import app.orvek.agent.error.BadRequest;
+import app.orvek.agent.http.Json;
+import app.orvek.agent.kafka.AdminClients;
+import app.orvek.agent.store.Registration;
+import com.fasterxml.jackson.databind.JsonNode;
+import com.fasterxml.jackson.core.JsonProcessingException;
+import java.util.Map;
+import java.util.concurrent.ConcurrentHashMap;
+
+/** The registry sessions of the clusters in use; a changed or deleted registration drops its session. */
+public final class SchemaRegistries {
+    private final Map<String, RegistrySession> sessions = new ConcurrentHashMap<>();
+
+    public SchemaRegistries(AdminClients admins) {
+        admins.onEvict(sessions::remove);
+    }
+
+    public RecordDecoder decoder(Registration registration) {
+        return registration.usesSchemaRegistry() ? new RecordDecoder(session(registration)) : RecordDecoder.NONE;
+    }
+
+    /**
+     * The framed bytes of typed JSON {@code text} written with the schema of {@code reference};
+     * {@code field} names the request member in errors.
+     */
+    public byte[] encode(Registration registration, SchemaReference reference, String text, String field) {
+        if (!registration.usesSchemaRegistry()) {
+            throw new BadRequest(field + "Schema needs a schema registry; this cluster has none");
+        }
+        if (reference.subject() == null || reference.subject().isBlank()) {
+            throw new BadRequest(field + "Schema.subject is required");
+        }
+        if (text == null) {
+            throw new BadRequest(field + " is required with " + field + "Schema (its typed JSON)");
+        }
+        JsonNode json;
+        try {
+            json = Json.mapper().readTree(text);
+        } catch (JsonProcessingException e) {
+            throw new BadRequest(field + " is not valid JSON: " + e.getOriginalMessage());
+        }
+        ResolvedSchema schema = session(registration).bySubject(reference.subject(), reference.version());
+        return Framing.frame(schema.id(), schema.codec().encode(json, field));
+    }
+
+    RegistrySession session(Registration registration) {
+        return sessions.computeIfAbsent(registration.id(), id -> new RegistrySession(registration));
+    }
+}

@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# Runs a real schema registry (in-memory storage) on loopback for development and tests.
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+state="${ORVEK_REGISTRY_DIR:-$root/build/schema-registry}"
+port="${ORVEK_SANDBOX_REGISTRY_PORT:-28081}"
+version=2.6.13.Final
+dist="$state/apicurio-registry-app-$version"
+runner="$dist/apicurio-registry-app-$version-runner.jar"
+pid_file="$state/registry.pid"
+log_file="$state/registry.log"
+probe_url="http://127.0.0.1:$port/apis/ccompat/v7/subjects"
+
+java_bin() {
+  if [ -n "${JAVA_HOME:-}" ] && [ -x "$JAVA_HOME/bin/java" ]; then echo "$JAVA_HOME/bin/java"; else command -v java; fi
+}
+
+is_running() {
+  [ -f "$pid_file" ] && kill -0 "$(cat "$pid_file")" 2>/dev/null
+}
+
+answers() {
+  curl -fsS -m 2 -o /dev/null "$probe_url" 2>/dev/null
+}
+
+# The distribution is a Maven artifact (~140 MB the first time, then from the local repository).
+fetch() {
+  [ -f "$runner" ] && return
+  echo "local-schema-registry: fetching the registry $version with Maven"
+  mkdir -p "$state"
+  mvn -B -q dependency:unpack -Dartifact="io.apicurio:apicurio-registry-app:$version:tar.gz:all" \
+    -DoutputDirectory="$state/unpacked" -Dmdep.markersDirectory="$state/markers" -Dmdep.overWriteReleases=true
+  rm -rf "$dist"
+  local jar
+  jar="$(find "$state/unpacked" -name "apicurio-registry-app-$version-runner.jar" -print -quit)"
+  [ -n "$jar" ] || { echo "local-schema-registry: the runner jar is missing from the distribution" >&2; exit 1; }
+  mv "$(dirname "$jar")" "$dist"
+  rm -rf "$state/unpacked"
+}
+
+wait_ready() {
+  local i
+  for i in $(seq 1 120); do
+    answers && return 0
+    is_running || break
+    sleep 0.5
+  done
+  echo "local-schema-registry: it does not answer $probe_url; its last lines:" >&2
+  tail -n 20 "$log_file" >&2 2>/dev/null || true
+  return 1
+}
+
+start() {
+  if is_running; then
+    wait_ready || exit 1
+    echo "local-schema-registry: already running (pid $(cat "$pid_file")) on port $port"
+    return
+  fi
+  fetch
+  : > "$log_file"
+  nohup "$(java_bin)" -Xms64m -Xmx256m -XX:+UseSerialGC \
+    -Dquarkus.http.host=127.0.0.1 -Dquarkus.http.port="$port" -Dregistry.storage.kind=mem \
+    -Dquarkus.log.level=WARN -jar "$runner" >>"$log_file" 2>&1 &
+  echo $! > "$pid_file"
+  if ! wait_ready; then
+    stop >/dev/null 2>&1 || true
+    exit 1
+  fi
+  echo "local-schema-registry: running (pid $(cat "$pid_file")) on http://127.0.0.1:$port/apis/ccompat/v7"
+}
+
+stop() {
+  if ! is_running; then
+    rm -f "$pid_file"
+    echo "local-schema-registry: not running"
+    return
+  fi
+  local pid i
+  pid="$(cat "$pid_file")"
+  kill "$pid"
+  for i in $(seq 1 40); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.25
+  done
+  kill -0 "$pid" 2>/dev/null && kill -9 "$pid"
+  rm -f "$pid_file"
+  echo "local-schema-registry: stopped"
+}
+
+status() {
+  if is_running && answers; then
+    echo "local-schema-registry: running (pid $(cat "$pid_file")) on port $port"
+  else
+    echo "local-schema-registry: not running"
+    return 1
+  fi
+}
+
+case "${1:-}" in
+  start) start ;;
+  stop) stop ;;
+  status) status ;;
+  *) echo "usage: $0 start|stop|status" >&2; exit 2 ;;
+esac
