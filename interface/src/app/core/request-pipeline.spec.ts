@@ -94,7 +94,12 @@ describe('request pipeline', () => {
       title: 'Boom',
       detail: undefined,
     },
-    { case: 'empty message', body: { message: '', error: 'Bad' }, title: '', detail: 'Bad' },
+    {
+      case: 'empty message',
+      body: { message: '', error: 'Bad' },
+      title: 'Request failed (500)',
+      detail: 'Bad',
+    },
     {
       case: 'no message',
       body: { error: 'Internal' },

@@ -14,6 +14,7 @@ import { FormControl, ReactiveFormsModule } from '@angular/forms';
 import { Router } from '@angular/router';
 import { debounceTime, filter } from 'rxjs';
 import { EmptyStateComponent } from '../../shared/empty-state.component';
+import { IconButtonComponent } from '../../shared/icon-button.component';
 import { IconComponent } from '../../shared/icon.component';
 import { PagerComponent } from '../../shared/pager.component';
 import { SearchFieldComponent } from '../../shared/search-field.component';
@@ -35,6 +36,7 @@ const SEARCH_SETTLE_MS = 250;
     ReactiveFormsModule,
     EmptyStateComponent,
     IconComponent,
+    IconButtonComponent,
     PagerComponent,
     SearchFieldComponent,
     SpinnerComponent,
