@@ -5,7 +5,7 @@ import { Subject } from 'rxjs';
 import { ToastService } from '../../core/toast.service';
 import { ClusterFormDialogComponent } from './cluster-form-dialog.component';
 import { ClusterFormValue } from './cluster-form';
-import { aCluster } from './cluster.fixtures';
+import { aCluster } from '../../../testing/cluster-fixtures';
 import { Cluster, ClusterRequest, ConnectionTestResult } from './cluster.models';
 import { ClusterService } from './cluster.service';
 

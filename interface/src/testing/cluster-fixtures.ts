@@ -1,4 +1,4 @@
-import { Cluster } from './cluster.models';
+import { Cluster } from '../app/pages/clusters/cluster.models';
 
 /** A PLAINTEXT registration for unit tests; override what the test is about. */
 export function aCluster(overrides: Partial<Cluster> = {}): Cluster {
