@@ -11,7 +11,7 @@ import { IconComponent } from '../../shared/icon.component';
 import { SpinnerComponent } from '../../shared/spinner.component';
 import { BrokerService } from './broker.service';
 import { byteSize } from './byte-size';
-import { latestRead } from './latest-read';
+import { latestRead } from '../../core/latest-read';
 
 /** What a reset on one broker removes: its own dynamic values, not the cluster-wide ones. */
 const isOwnDynamicEntry = (entry: ConfigEntry) => entry.source === 'DYNAMIC_BROKER';

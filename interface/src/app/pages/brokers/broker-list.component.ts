@@ -7,7 +7,7 @@ import { SpinnerComponent } from '../../shared/spinner.component';
 import { BrokerSummary } from './broker.models';
 import { BrokerService } from './broker.service';
 import { byteSize } from './byte-size';
-import { latestRead } from './latest-read';
+import { latestRead } from '../../core/latest-read';
 
 /** Every broker of a cluster: address, role, its share of the partitions, its disks and whether it runs. */
 @Component({

@@ -6,7 +6,7 @@ import { IconButtonComponent } from '../../shared/icon-button.component';
 import { SpinnerComponent } from '../../shared/spinner.component';
 import { ClusterHealth, problems } from './broker.models';
 import { BrokerService } from './broker.service';
-import { latestRead } from './latest-read';
+import { latestRead } from '../../core/latest-read';
 
 /** Colour of a figure: success at zero, the problem's own severity otherwise. */
 function tone(count: number, severity: 'warn' | 'danger'): string {

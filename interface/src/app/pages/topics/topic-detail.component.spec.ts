@@ -48,7 +48,7 @@ describe('TopicDetailComponent', () => {
     fixture.componentRef.setInput('topicName', topicName);
     fixture.detectChanges();
     const element: HTMLElement = fixture.nativeElement;
-    const answer = (body: object, status = 200) => {
+    const answer = (body: object | null, status = 200) => {
       http
         .expectOne(`${TEST_API}/clusters/c-1/topics/a%2Fb%20c`)
         .flush(body, { status, statusText: status === 200 ? 'OK' : 'Failed' });
@@ -75,12 +75,12 @@ describe('TopicDetailComponent', () => {
   });
 
   it.each([
-    [404, 'Topic not found.'],
-    [500, 'Could not load topic details.'],
-    [0, 'Could not load topic details.'],
-  ])('tells a %i failure as "%s"', (status, text) => {
+    [404, { message: 'nope' }, 'Topic not found.'],
+    [500, { message: 'Broker down' }, 'Broker down'],
+    [0, null, 'Could not load topic details.'],
+  ])('tells a %i failure with %j as "%s"', (status, body, text) => {
     const { element, answer } = show();
-    answer({ message: 'nope' }, status);
+    answer(body, status);
     expect(element.textContent).toContain(text);
   });
 
