@@ -7,6 +7,7 @@ import { latestRead } from '../../core/latest-read';
 import { ToastService } from '../../core/toast.service';
 import { ConfirmService } from '../../shared/confirm.service';
 import { IconComponent } from '../../shared/icon.component';
+import { RefreshButtonComponent } from '../../shared/refresh-button.component';
 import { SpinnerComponent } from '../../shared/spinner.component';
 import { TabBarComponent } from '../../shared/tab-bar.component';
 import { ResetPlan } from './consumer-group.models';
@@ -29,6 +30,7 @@ export type GroupTab = 'offsets' | 'members';
     GroupOffsetsComponent,
     GroupStateBadgeComponent,
     IconComponent,
+    RefreshButtonComponent,
     SpinnerComponent,
     TabBarComponent,
     GroupTrendComponent,

@@ -13,11 +13,11 @@ import { takeUntilDestroyed } from '@angular/core/rxjs-interop';
 import { FormControl, ReactiveFormsModule } from '@angular/forms';
 import { Router } from '@angular/router';
 import { debounceTime, filter } from 'rxjs';
-import { EmptyStateComponent } from '../../shared/empty-state.component';
 import { IconComponent } from '../../shared/icon.component';
-import { PagerComponent } from '../../shared/pager.component';
+import { PageHeaderComponent } from '../../shared/page-header.component';
+import { PagedTableComponent } from '../../shared/paged-table.component';
+import { RefreshButtonComponent } from '../../shared/refresh-button.component';
 import { SearchFieldComponent } from '../../shared/search-field.component';
-import { SpinnerComponent } from '../../shared/spinner.component';
 import { autoRefresh } from './auto-refresh';
 import { ConsumerGroupListStore } from './consumer-group-list.store';
 import { GroupSummary } from './consumer-group.models';
@@ -34,12 +34,12 @@ const SEARCH_SETTLE_MS = 250;
   imports: [
     DecimalPipe,
     ReactiveFormsModule,
-    EmptyStateComponent,
     GroupStateBadgeComponent,
     IconComponent,
-    PagerComponent,
+    PageHeaderComponent,
+    PagedTableComponent,
+    RefreshButtonComponent,
     SearchFieldComponent,
-    SpinnerComponent,
     GroupTrendComponent,
   ],
   host: { class: 'flex h-full min-h-[28rem] flex-col gap-4 p-6' },

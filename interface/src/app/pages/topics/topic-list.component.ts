@@ -13,12 +13,12 @@ import { takeUntilDestroyed } from '@angular/core/rxjs-interop';
 import { FormControl, ReactiveFormsModule } from '@angular/forms';
 import { Router } from '@angular/router';
 import { debounceTime, filter } from 'rxjs';
-import { EmptyStateComponent } from '../../shared/empty-state.component';
 import { IconButtonComponent } from '../../shared/icon-button.component';
 import { IconComponent } from '../../shared/icon.component';
-import { PagerComponent } from '../../shared/pager.component';
+import { PageHeaderComponent } from '../../shared/page-header.component';
+import { PagedTableComponent } from '../../shared/paged-table.component';
+import { RefreshButtonComponent } from '../../shared/refresh-button.component';
 import { SearchFieldComponent } from '../../shared/search-field.component';
-import { SpinnerComponent } from '../../shared/spinner.component';
 import { TopicActionsService } from './topic-actions.service';
 import { TopicFormDialogComponent, TopicFormDialogData } from './topic-form-dialog.component';
 import { TopicListStore } from './topic-list.store';
@@ -34,12 +34,12 @@ const SEARCH_SETTLE_MS = 250;
   imports: [
     DecimalPipe,
     ReactiveFormsModule,
-    EmptyStateComponent,
     IconComponent,
     IconButtonComponent,
-    PagerComponent,
+    PageHeaderComponent,
+    PagedTableComponent,
+    RefreshButtonComponent,
     SearchFieldComponent,
-    SpinnerComponent,
     TopicRateComponent,
   ],
   host: { class: 'flex h-full min-h-[28rem] flex-col gap-4 p-6' },
