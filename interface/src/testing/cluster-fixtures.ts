@@ -1,4 +1,4 @@
-import { Cluster } from '../app/pages/clusters/cluster.models';
+import { Cluster, ClusterRequest } from '../app/pages/clusters/cluster.models';
 
 /** A PLAINTEXT registration for unit tests; override what the test is about. */
 export function aCluster(overrides: Partial<Cluster> = {}): Cluster {
@@ -21,6 +21,35 @@ export function aCluster(overrides: Partial<Cluster> = {}): Cluster {
     hasSslKeystore: false,
     hasSslTruststorePassword: false,
     hasSslKeyPassword: false,
+    ...overrides,
+  };
+}
+
+/** Every security member of a registration request, unset. */
+export const NO_SECURITY = {
+  saslMechanism: null,
+  saslUsername: null,
+  saslPassword: null,
+  oauthTokenEndpoint: null,
+  oauthClientId: null,
+  oauthClientSecret: null,
+  oauthScope: null,
+  sslTruststoreLocation: null,
+  sslTruststorePassword: null,
+  sslKeystoreLocation: null,
+  sslKeystorePassword: null,
+  sslKeyPassword: null,
+} as const;
+
+/** A PLAINTEXT registration request; override what the test is about. */
+export function aClusterRequest(overrides: Partial<ClusterRequest> = {}): ClusterRequest {
+  return {
+    name: 'Prod',
+    bootstrapServers: 'b1:9092',
+    description: null,
+    color: '#23408e',
+    securityProtocol: 'PLAINTEXT',
+    ...NO_SECURITY,
     ...overrides,
   };
 }

@@ -1,31 +1,13 @@
 import { HttpTestingController } from '@angular/common/http/testing';
 import { TestBed } from '@angular/core/testing';
 import { preview } from './cluster-trace';
-import { ClusterRequest } from './cluster.models';
 import { ClusterService } from './cluster.service';
+import { aClusterRequest } from '../../../testing/cluster-fixtures';
 import { setUpAgentTest, TEST_API } from '../../../testing/test-agent';
 
 const CLUSTERS = `${TEST_API}/clusters`;
 
-const request: ClusterRequest = {
-  name: 'Prod',
-  bootstrapServers: 'b1:9092',
-  description: null,
-  color: '#23408e',
-  securityProtocol: 'PLAINTEXT',
-  saslMechanism: null,
-  saslUsername: null,
-  saslPassword: null,
-  oauthTokenEndpoint: null,
-  oauthClientId: null,
-  oauthClientSecret: null,
-  oauthScope: null,
-  sslTruststoreLocation: null,
-  sslTruststorePassword: null,
-  sslKeystoreLocation: null,
-  sslKeystorePassword: null,
-  sslKeyPassword: null,
-};
+const request = aClusterRequest();
 
 describe('ClusterService', () => {
   let service: ClusterService;
