@@ -31,13 +31,18 @@ export function uniqueName(prefix) {
   return `${prefix}-${Date.now().toString(36)}-${Math.random().toString(36).slice(2, 7)}`;
 }
 
-/** One JSON call to the agent's API; a non-2xx answer throws with the agent's message. */
-export async function agentCall(agentOrigin, method, path, body) {
-  const response = await fetch(`${agentOrigin}/api/v1${path}`, {
+/** One request to the agent's API, answered as it comes. */
+export function agentRequest(agentOrigin, method, path, body) {
+  return fetch(`${agentOrigin}/api/v1${path}`, {
     method,
     headers: body === undefined ? {} : { 'Content-Type': 'application/json' },
     body: body === undefined ? undefined : JSON.stringify(body),
   });
+}
+
+/** One JSON call to the agent's API; a non-2xx answer throws with the agent's message. */
+export async function agentCall(agentOrigin, method, path, body) {
+  const response = await agentRequest(agentOrigin, method, path, body);
   const text = await response.text();
   if (!response.ok) {
     throw new Error(`${method} ${path} answered ${response.status}: ${text}`);
@@ -51,7 +56,18 @@ export const topicPath = (clusterId, topic) =>
 export function agentApi(agentOrigin) {
   const call = (method, path, body) => agentCall(agentOrigin, method, path, body);
 
+  const clusters = async () => (await call('GET', '/clusters?page=0&size=100')).content;
+
   return {
+    /** Registers a cluster; `fields` override a PLAINTEXT registration without a colour. */
+    registerCluster: (fields) =>
+      call('POST', '/clusters', { color: '', securityProtocol: 'PLAINTEXT', ...fields }),
+    cluster: (id) => call('GET', `/clusters/${id}`),
+    overview: (id) => call('GET', `/clusters/${id}/overview`),
+    clusterNames: async () => (await clusters()).map((cluster) => cluster.name),
+    deleteAllClusters: async () => {
+      for (const cluster of await clusters()) await call('DELETE', `/clusters/${cluster.id}`);
+    },
     /** Registers the sandbox broker's plain listener; answers the cluster with its id. */
     registerSandbox: (name = uniqueName('e2e-sandbox')) =>
       call('POST', '/clusters', {

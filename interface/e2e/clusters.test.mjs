@@ -3,6 +3,7 @@
 import assert from 'node:assert/strict';
 import { resolve } from 'node:path';
 import { after, before, beforeEach, describe, it } from 'node:test';
+import { agentApi } from './agent-api.mjs';
 import { freePort, setTheme, shot, shotBothThemes, startHarness } from './harness.mjs';
 
 const PLAINTEXT = `127.0.0.1:${process.env.ORVEK_SANDBOX_PLAINTEXT_PORT ?? 9092}`;
@@ -45,7 +46,7 @@ describe('cluster pages', () => {
   });
 
   beforeEach(async () => {
-    await api.deleteAll();
+    await api.deleteAllClusters();
   });
 
   it('registers the sandbox over every listener: test first, save, sorted cards, live overview', async () => {
@@ -192,7 +193,7 @@ describe('cluster pages', () => {
   });
 
   it('shows the live overview: broker, quorum, filterable configuration and the shell links', async () => {
-    const cluster = await api.create({
+    const cluster = await api.registerCluster({
       name: 'Sandbox',
       description: 'The shared broker',
       bootstrapServers: PLAINTEXT,
@@ -294,7 +295,7 @@ describe('cluster pages', () => {
   });
 
   it('edits without retyping secrets: placeholders say unchanged and the stored ones keep working', async () => {
-    const cluster = await api.create({
+    const cluster = await api.registerCluster({
       name: 'Scram',
       bootstrapServers: SASL,
       securityProtocol: 'SASL_PLAINTEXT',
@@ -356,13 +357,13 @@ describe('cluster pages', () => {
     await page
       .getByRole('table', { name: 'Brokers' })
       .waitFor({ timeout: AGENT_DEADLINE_MS + 5_000 });
-    assert.equal((await api.get(cluster.id)).hasSaslCredentials, true);
+    assert.equal((await api.cluster(cluster.id)).hasSaslCredentials, true);
     assert.deepEqual(problems, []);
     await context.close();
   });
 
   it('deletes only after confirmation and ends on the empty state', async () => {
-    await api.create({ name: 'Doomed', bootstrapServers: PLAINTEXT });
+    await api.registerCluster({ name: 'Doomed', bootstrapServers: PLAINTEXT });
     const { page, context } = await harness.openApp({ route: 'clusters' });
     const deletes = [];
     page.on('request', (request) => request.method() === 'DELETE' && deletes.push(request.url()));
@@ -417,13 +418,13 @@ describe('cluster pages', () => {
     await toast(page, 'Cluster deleted').filter({ hasText: 'Doomed' }).waitFor();
     await page.getByText('No clusters yet').waitFor();
     assert.equal(deletes.length, 1);
-    assert.deepEqual(await api.names(), []);
+    assert.deepEqual(await api.clusterNames(), []);
     await context.close();
   });
 
   it("reports a cluster at a closed port as unreachable with the agent's message, in time", async () => {
     const closed = `127.0.0.1:${await freePort()}`;
-    const cluster = await api.create({ name: 'Nowhere', bootstrapServers: closed });
+    const cluster = await api.registerCluster({ name: 'Nowhere', bootstrapServers: closed });
     const { page, context } = await harness.openApp({ route: `clusters/${cluster.id}/overview` });
     await page.getByRole('heading', { name: 'Nowhere', level: 1 }).waitFor();
     const brokers = page.locator('app-cluster-brokers-card');
@@ -502,28 +503,4 @@ async function fillClusterForm(dialog, registration) {
     await dialog.getByLabel('Truststore location').fill(registration.truststore);
     await dialog.getByLabel('Truststore password').fill(registration.truststorePassword);
   }
-}
-
-/** The agent's cluster endpoints, for setting up what a test is not about. */
-function agentApi(origin) {
-  const call = async (method, path, body) => {
-    const response = await fetch(`${origin}/api/v1/clusters${path}`, {
-      method,
-      headers: body ? { 'Content-Type': 'application/json' } : {},
-      body: body ? JSON.stringify(body) : undefined,
-    });
-    if (!response.ok)
-      throw new Error(`${method} ${path}: ${response.status} ${await response.text()}`);
-    return response.status === 204 ? null : response.json();
-  };
-  const list = async () => (await call('GET', '?page=0&size=100')).content;
-  return {
-    get: (id) => call('GET', `/${id}`),
-    overview: (id) => call('GET', `/${id}/overview`),
-    create: (fields) => call('POST', '', { color: '', securityProtocol: 'PLAINTEXT', ...fields }),
-    names: async () => (await list()).map((cluster) => cluster.name),
-    deleteAll: async () => {
-      for (const cluster of await list()) await call('DELETE', `/${cluster.id}`);
-    },
-  };
 }

@@ -2,6 +2,7 @@
 // shell and theme.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
+import { agentRequest } from './agent-api.mjs';
 import { freePort, setTheme, shot, startHarness } from './harness.mjs';
 
 const STARTING = 'Starting the local agent…';
@@ -215,8 +216,10 @@ describe('interface foundation', () => {
 
   it('turns a failing request into one notification titled from the agent and trails the route', async () => {
     const route = 'clusters/no-such-cluster/topics/my%20topic/messages';
-    const answer = await fetch(
-      `${harness.agentOrigin}/api/v1/clusters/no-such-cluster/topics/my%20topic/messages`,
+    const answer = await agentRequest(
+      harness.agentOrigin,
+      'GET',
+      '/clusters/no-such-cluster/topics/my%20topic/messages',
     );
     const body = await answer.json();
     assert.equal(answer.status, 404);

@@ -5,19 +5,25 @@ import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
-import { agentApi, agentCall, floodTopic, topicPath, uniqueName } from './agent-api.mjs';
-import { SCREENSHOTS, startHarness } from './harness.mjs';
-
-const shot = (page, name) =>
-  page.screenshot({ path: join(SCREENSHOTS, `${name}.png`), animations: 'disabled' });
+import {
+  agentApi,
+  agentCall,
+  agentRequest,
+  floodTopic,
+  topicPath,
+  uniqueName,
+} from './agent-api.mjs';
+import { SCREENSHOTS, shot, startHarness } from './harness.mjs';
 
 const FLOODED = 3_000;
 const NEEDLE = 'needle-at-the-very-end';
 
 /** The records of a topic as the agent exports them, one parsed line each. */
 async function exported(agentOrigin, clusterId, topic) {
-  const response = await fetch(
-    `${agentOrigin}/api/v1${topicPath(clusterId, topic)}/messages/export`,
+  const response = await agentRequest(
+    agentOrigin,
+    'GET',
+    `${topicPath(clusterId, topic)}/messages/export`,
   );
   const text = await response.text();
   return text

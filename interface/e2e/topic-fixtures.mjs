@@ -1,6 +1,6 @@
 // Agent calls that set up and clean up the topic suites' data on the shared sandbox broker.
 
-import { agentApi, agentCall as call, topicPath } from './agent-api.mjs';
+import { agentApi, agentCall as call, agentRequest, topicPath } from './agent-api.mjs';
 
 /** A tag unique to this run, so parallel runs on the shared broker never see each other's topics. */
 export const runTag = () =>
@@ -26,7 +26,7 @@ export function getTopic(agentOrigin, clusterId, name) {
 
 /** The status the agent answers for a topic: 200 while it exists, 404 once it is gone. */
 export async function topicStatus(agentOrigin, clusterId, name) {
-  const response = await fetch(`${agentOrigin}/api/v1${topicPath(clusterId, name)}`);
+  const response = await agentRequest(agentOrigin, 'GET', topicPath(clusterId, name));
   await response.arrayBuffer();
   return response.status;
 }

@@ -1,4 +1,3 @@
-import { provideHttpClient, withInterceptors } from '@angular/common/http';
 import {
   ApplicationConfig,
   provideBrowserGlobalErrorListeners,
@@ -10,9 +9,8 @@ import {
   withHashLocation,
   withInMemoryScrolling,
 } from '@angular/router';
+import { provideAgentHttp } from './agent-http';
 import { routes } from './app.routes';
-import { errorInterceptor } from './error.interceptor';
-import { retryInterceptor } from './retry.interceptor';
 
 export const appConfig: ApplicationConfig = {
   providers: [
@@ -24,7 +22,6 @@ export const appConfig: ApplicationConfig = {
       withHashLocation(),
       withInMemoryScrolling({ scrollPositionRestoration: 'top' }),
     ),
-    // Outermost first: the notification sees only the failure left after all resends.
-    provideHttpClient(withInterceptors([errorInterceptor, retryInterceptor])),
+    provideAgentHttp(),
   ],
 };

@@ -1,6 +1,7 @@
 import { HttpErrorResponse, HttpInterceptorFn } from '@angular/common/http';
 import { inject } from '@angular/core';
 import { catchError, throwError } from 'rxjs';
+import { agentError } from './agent-message';
 import { ToastService } from './toast.service';
 
 /** Turns the failure that is finally left over into one notification, then hands it on. */
@@ -22,12 +23,8 @@ export function describeFailure(error: HttpErrorResponse): { title: string; deta
   if (error.status === 0) {
     return { title: 'Agent unreachable', detail: 'Could not reach the local Orvek agent.' };
   }
-  const body: unknown = error.error;
-  const fields = body !== null && typeof body === 'object' ? (body as Record<string, unknown>) : {};
-  const message = fields['message'];
-  const title = message == null ? `Request failed (${error.status})` : String(message);
-  const reason = fields['error'] == null ? '' : String(fields['error']);
-  const detail =
-    reason !== '' && (message == null || reason !== String(message)) ? reason : undefined;
+  const { message, error: reason } = agentError(error);
+  const title = message ?? `Request failed (${error.status})`;
+  const detail = reason !== null && reason !== message ? reason : undefined;
   return { title, detail };
 }

@@ -1,11 +1,10 @@
-import { HttpClient, provideHttpClient, withInterceptors } from '@angular/common/http';
-import { HttpTestingController, provideHttpClientTesting } from '@angular/common/http/testing';
+import { HttpClient } from '@angular/common/http';
+import { HttpTestingController } from '@angular/common/http/testing';
 import { TestBed } from '@angular/core/testing';
-import { errorInterceptor } from './error.interceptor';
-import { retryInterceptor } from './retry.interceptor';
 import { ToastService } from './toast.service';
+import { setUpAgentTest, TEST_API } from '../../testing/test-agent';
 
-const URL = 'http://127.0.0.1:8090/api/v1/clusters';
+const URL = `${TEST_API}/clusters`;
 
 describe('request pipeline', () => {
   let http: HttpClient;
@@ -14,14 +13,8 @@ describe('request pipeline', () => {
 
   beforeEach(() => {
     vi.useFakeTimers();
-    TestBed.configureTestingModule({
-      providers: [
-        provideHttpClient(withInterceptors([errorInterceptor, retryInterceptor])),
-        provideHttpClientTesting(),
-      ],
-    });
+    backend = setUpAgentTest([], { pipeline: true });
     http = TestBed.inject(HttpClient);
-    backend = TestBed.inject(HttpTestingController);
     toasts = TestBed.inject(ToastService);
   });
 
@@ -94,7 +87,12 @@ describe('request pipeline', () => {
       title: 'Boom',
       detail: undefined,
     },
-    { case: 'empty message', body: { message: '', error: 'Bad' }, title: '', detail: 'Bad' },
+    {
+      case: 'empty message',
+      body: { message: '', error: 'Bad' },
+      title: 'Request failed (500)',
+      detail: 'Bad',
+    },
     {
       case: 'no message',
       body: { error: 'Internal' },

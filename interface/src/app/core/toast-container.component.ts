@@ -1,4 +1,5 @@
 import { ChangeDetectionStrategy, Component, inject } from '@angular/core';
+import { IconButtonComponent } from '../shared/icon-button.component';
 import { IconComponent } from '../shared/icon.component';
 import { ToastKind, ToastService } from './toast.service';
 
@@ -12,7 +13,7 @@ const LOOK: Record<ToastKind, { icon: string; colour: string }> = {
 @Component({
   selector: 'app-toast-container',
   changeDetection: ChangeDetectionStrategy.OnPush,
-  imports: [IconComponent],
+  imports: [IconComponent, IconButtonComponent],
   host: { class: 'pointer-events-none fixed right-4 bottom-4 z-[100] flex w-80 flex-col gap-2' },
   template: `
     @for (toast of toasts.toasts(); track toast.id) {
@@ -34,13 +35,12 @@ const LOOK: Record<ToastKind, { icon: string; colour: string }> = {
           }
         </div>
         <button
-          type="button"
+          app-icon-button
           class="cursor-pointer text-faint hover:text-text"
-          aria-label="Dismiss"
+          icon="close"
+          label="Dismiss"
           (click)="toasts.dismiss(toast.id)"
-        >
-          <app-icon name="close" [size]="16" />
-        </button>
+        ></button>
       </div>
     }
   `,

@@ -1,6 +1,7 @@
 import { TestBed } from '@angular/core/testing';
 import { ConfigEntry, ConfigUpdate } from '../core/api.models';
-import { TEST_API, openDialog } from '../pages/topics/dialog-test-kit';
+import { TEST_API } from '../../testing/test-agent';
+import { openDialog } from '../../testing/dialog-test-kit';
 import { TopicService } from '../pages/topics/topic.service';
 import { ConfigDialogComponent } from './config-dialog.component';
 

@@ -1,14 +1,16 @@
 import { DIALOG_DATA, DialogRef } from '@angular/cdk/dialog';
-import { ChangeDetectionStrategy, Component, inject, signal } from '@angular/core';
+import { ChangeDetectionStrategy, Component, inject } from '@angular/core';
 import { FormArray, FormControl, FormGroup, ReactiveFormsModule, Validators } from '@angular/forms';
 import { Observable } from 'rxjs';
 import { ConfigEntry, ConfigUpdate } from '../core/api.models';
-import { agentMessage } from '../core/agent-message';
 import { ToastService } from '../core/toast.service';
 import { configUpdate, isEmptyUpdate } from './config-diff';
+import { DialogActionsComponent } from './dialog-actions.component';
 import { DialogCloseButtonComponent } from './dialog-close-button.component';
+import { DialogSave } from './dialog-save';
+import { FormAlertComponent } from './form-alert.component';
+import { IconButtonComponent } from './icon-button.component';
 import { IconComponent } from './icon.component';
-import { SpinnerComponent } from './spinner.component';
 
 export interface ConfigDialogData {
   /** What is changed, under the title and in the notification: a topic name, "Broker 2". */
@@ -32,12 +34,19 @@ type AdditionGroup = FormGroup<{ key: FormControl<string>; value: FormControl<st
 @Component({
   selector: 'app-config-dialog',
   changeDetection: ChangeDetectionStrategy.OnPush,
-  imports: [ReactiveFormsModule, DialogCloseButtonComponent, IconComponent, SpinnerComponent],
+  imports: [
+    ReactiveFormsModule,
+    DialogActionsComponent,
+    DialogCloseButtonComponent,
+    FormAlertComponent,
+    IconComponent,
+    IconButtonComponent,
+  ],
   templateUrl: './config-dialog.component.html',
 })
 export class ConfigDialogComponent {
   protected readonly data = inject<ConfigDialogData>(DIALOG_DATA);
-  protected readonly ref = inject<DialogRef<unknown>>(DialogRef);
+  private readonly ref = inject<DialogRef<unknown>>(DialogRef);
   private readonly toasts = inject(ToastService);
 
   private readonly original = new Map(
@@ -45,8 +54,7 @@ export class ConfigDialogComponent {
   );
   protected readonly overrides = new FormArray<OverrideGroup>(this.data.overrides.map(overrideRow));
   protected readonly additions = new FormArray<AdditionGroup>([]);
-  protected readonly saving = signal(false);
-  protected readonly formError = signal<string | null>(null);
+  protected readonly submission = new DialogSave();
 
   addOverride(): void {
     this.additions.push(
@@ -62,7 +70,7 @@ export class ConfigDialogComponent {
   }
 
   save(): void {
-    if (this.saving()) return;
+    if (this.submission.saving()) return;
     const update = configUpdate(
       this.original,
       this.overrides.getRawValue(),
@@ -73,17 +81,9 @@ export class ConfigDialogComponent {
       this.ref.close();
       return;
     }
-    this.saving.set(true);
-    this.formError.set(null);
-    this.data.apply(update).subscribe({
-      next: (answer) => {
-        this.toasts.success('Configuration updated', this.data.subject);
-        this.ref.close(answer);
-      },
-      error: (error: unknown) => {
-        this.formError.set(agentMessage(error) ?? 'Could not update configuration.');
-        this.saving.set(false);
-      },
+    this.submission.send(this.data.apply(update), 'Could not update configuration.', (answer) => {
+      this.toasts.success('Configuration updated', this.data.subject);
+      this.ref.close(answer);
     });
   }
 }

@@ -3,7 +3,8 @@ import { Subject, firstValueFrom } from 'rxjs';
 import { ConfigEntry } from '../../core/api.models';
 import { ConfigDialogData } from '../../shared/config-dialog.component';
 import { BrokerDetailComponent } from './broker-detail.component';
-import { aBroker, showWith } from './broker-testing';
+import { aBroker } from '../../../testing/broker-fixtures';
+import { showWith } from '../../../testing/page-test-kit';
 
 const entry = (name: string, source: string, fields: Partial<ConfigEntry> = {}): ConfigEntry => ({
   name,

@@ -8,10 +8,11 @@ import { ConfigDialogComponent, ConfigDialogData } from '../../shared/config-dia
 import { editableOverrides } from '../../shared/config-diff';
 import { FailurePanelComponent } from '../../shared/failure-panel.component';
 import { IconComponent } from '../../shared/icon.component';
+import { RefreshButtonComponent } from '../../shared/refresh-button.component';
 import { SpinnerComponent } from '../../shared/spinner.component';
 import { BrokerService } from './broker.service';
 import { byteSize } from './byte-size';
-import { latestRead } from './latest-read';
+import { latestRead } from '../../core/latest-read';
 
 /** What a reset on one broker removes: its own dynamic values, not the cluster-wide ones. */
 const isOwnDynamicEntry = (entry: ConfigEntry) => entry.source === 'DYNAMIC_BROKER';
@@ -25,6 +26,7 @@ const isOwnDynamicEntry = (entry: ConfigEntry) => entry.source === 'DYNAMIC_BROK
     ClusterConfigCardComponent,
     FailurePanelComponent,
     IconComponent,
+    RefreshButtonComponent,
     SpinnerComponent,
   ],
   host: { class: 'mx-auto block max-w-6xl p-6' },

@@ -1,5 +1,6 @@
 import { BrokerListComponent } from './broker-list.component';
-import { aBroker, showWith } from './broker-testing';
+import { aBroker } from '../../../testing/broker-fixtures';
+import { showWith } from '../../../testing/page-test-kit';
 
 describe('BrokerListComponent', () => {
   const rows = (element: HTMLElement) =>

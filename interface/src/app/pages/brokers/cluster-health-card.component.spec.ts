@@ -1,5 +1,6 @@
 import { ClusterHealthCardComponent } from './cluster-health-card.component';
-import { aHealth, showWith } from './broker-testing';
+import { aHealth } from '../../../testing/broker-fixtures';
+import { showWith } from '../../../testing/page-test-kit';
 
 describe('ClusterHealthCardComponent', () => {
   const show = () => showWith(ClusterHealthCardComponent, { clusterId: 'c-1' });

@@ -2,11 +2,11 @@ import { DatePipe, DecimalPipe } from '@angular/common';
 import { ChangeDetectionStrategy, Component, computed, inject, input } from '@angular/core';
 import { RouterLink } from '@angular/router';
 import { FailurePanelComponent } from '../../shared/failure-panel.component';
-import { IconComponent } from '../../shared/icon.component';
+import { IconButtonComponent } from '../../shared/icon-button.component';
 import { SpinnerComponent } from '../../shared/spinner.component';
 import { ClusterHealth, problems } from './broker.models';
 import { BrokerService } from './broker.service';
-import { latestRead } from './latest-read';
+import { latestRead } from '../../core/latest-read';
 
 /** Colour of a figure: success at zero, the problem's own severity otherwise. */
 function tone(count: number, severity: 'warn' | 'danger'): string {
@@ -22,7 +22,7 @@ function tone(count: number, severity: 'warn' | 'danger'): string {
     DecimalPipe,
     RouterLink,
     FailurePanelComponent,
-    IconComponent,
+    IconButtonComponent,
     SpinnerComponent,
   ],
   host: { class: 'card block p-5' },
@@ -34,14 +34,12 @@ function tone(count: number, severity: 'warn' | 'danger'): string {
           <span class="text-[11px] text-faint">checked {{ h.checkedAt | date: 'HH:mm:ss' }}</span>
         }
         <button
-          type="button"
+          app-icon-button
           class="flex h-7 w-7 cursor-pointer items-center justify-center rounded text-muted hover:bg-surface-3 hover:text-text"
-          title="Refresh health"
-          aria-label="Refresh health"
+          icon="refresh"
+          label="Refresh health"
           (click)="health.reload()"
-        >
-          <app-icon name="refresh" [size]="16" />
-        </button>
+        ></button>
       </div>
     </div>
 

@@ -1,5 +1,5 @@
 import { UnhealthyPartitionsComponent } from './unhealthy-partitions.component';
-import { showWith } from './broker-testing';
+import { showWith } from '../../../testing/page-test-kit';
 
 describe('UnhealthyPartitionsComponent', () => {
   const LIST = '/clusters/c-1/health/partitions';

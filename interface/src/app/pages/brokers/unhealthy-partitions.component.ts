@@ -14,7 +14,7 @@ import { PagerComponent } from '../../shared/pager.component';
 import { SpinnerComponent } from '../../shared/spinner.component';
 import { PartitionProblem, problems } from './broker.models';
 import { BrokerService } from './broker.service';
-import { latestRead } from './latest-read';
+import { latestRead } from '../../core/latest-read';
 
 const PAGE_SIZE = 50;
 

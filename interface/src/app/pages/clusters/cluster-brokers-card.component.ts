@@ -1,4 +1,5 @@
 import { ChangeDetectionStrategy, Component, computed, input, output } from '@angular/core';
+import { IconButtonComponent } from '../../shared/icon-button.component';
 import { IconComponent } from '../../shared/icon.component';
 import { SpinnerComponent } from '../../shared/spinner.component';
 import { ClusterOverview } from './cluster.models';
@@ -7,20 +8,18 @@ import { ClusterOverview } from './cluster.models';
 @Component({
   selector: 'app-cluster-brokers-card',
   changeDetection: ChangeDetectionStrategy.OnPush,
-  imports: [IconComponent, SpinnerComponent],
+  imports: [IconComponent, IconButtonComponent, SpinnerComponent],
   host: { class: 'card block p-5' },
   template: `
     <div class="flex items-center justify-between gap-3">
       <h2 class="text-[14px] font-semibold">Brokers</h2>
       <button
-        type="button"
+        app-icon-button
         class="flex h-7 w-7 cursor-pointer items-center justify-center rounded text-muted hover:bg-surface-3 hover:text-text"
-        title="Refresh"
-        aria-label="Refresh"
+        icon="refresh"
+        label="Refresh"
         (click)="refresh.emit()"
-      >
-        <app-icon name="refresh" [size]="16" />
-      </button>
+      ></button>
     </div>
 
     @if (overview(); as live) {

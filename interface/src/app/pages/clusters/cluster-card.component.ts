@@ -1,4 +1,5 @@
 import { ChangeDetectionStrategy, Component, input, output } from '@angular/core';
+import { IconButtonComponent } from '../../shared/icon-button.component';
 import { IconComponent } from '../../shared/icon.component';
 import { SpinnerComponent } from '../../shared/spinner.component';
 import { ClusterDotComponent } from './cluster-dot.component';
@@ -8,7 +9,7 @@ import { Cluster } from './cluster.models';
 @Component({
   selector: 'app-cluster-card',
   changeDetection: ChangeDetectionStrategy.OnPush,
-  imports: [IconComponent, SpinnerComponent, ClusterDotComponent],
+  imports: [IconComponent, IconButtonComponent, SpinnerComponent, ClusterDotComponent],
   host: {
     class: 'card flex cursor-pointer flex-col transition-colors hover:border-border-strong',
     '(click)': 'open.emit()',
@@ -52,23 +53,19 @@ import { Cluster } from './cluster.models';
         }
       </button>
       <button
-        type="button"
+        app-icon-button
         [class]="iconButton + ' hover:text-text'"
-        title="Edit"
-        aria-label="Edit"
+        icon="edit"
+        label="Edit"
         (click)="$event.stopPropagation(); edit.emit()"
-      >
-        <app-icon name="edit" [size]="16" />
-      </button>
+      ></button>
       <button
-        type="button"
+        app-icon-button
         [class]="iconButton + ' hover:text-danger'"
-        title="Delete"
-        aria-label="Delete"
+        icon="trash"
+        label="Delete"
         (click)="$event.stopPropagation(); remove.emit()"
-      >
-        <app-icon name="trash" [size]="16" />
-      </button>
+      ></button>
     </div>
   `,
 })

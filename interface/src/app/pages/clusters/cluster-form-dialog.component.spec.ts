@@ -5,7 +5,7 @@ import { Subject } from 'rxjs';
 import { ToastService } from '../../core/toast.service';
 import { ClusterFormDialogComponent } from './cluster-form-dialog.component';
 import { ClusterFormValue } from './cluster-form';
-import { aCluster } from './cluster.fixtures';
+import { aCluster, NO_SECURITY } from '../../../testing/cluster-fixtures';
 import { Cluster, ClusterRequest, ConnectionTestResult } from './cluster.models';
 import { ClusterService } from './cluster.service';
 
@@ -28,23 +28,6 @@ const EVERY_FIELD: Partial<ClusterFormValue> = {
   sslKeyPassword: ' keypw ',
 };
 
-const NO_SECURITY = {
-  saslMechanism: null,
-  saslUsername: null,
-  saslPassword: null,
-  oauthTokenEndpoint: null,
-  oauthClientId: null,
-  oauthClientSecret: null,
-  oauthScope: null,
-  sslTruststoreLocation: null,
-  sslTruststorePassword: null,
-  sslKeystoreLocation: null,
-  sslKeystorePassword: null,
-  sslKeyPassword: null,
-  schemaRegistryUrl: null,
-  schemaRegistryUsername: null,
-  schemaRegistryPassword: null,
-};
 const SSL_SENT = {
   sslTruststoreLocation: '/trust.p12',
   sslTruststorePassword: 'trustpw',

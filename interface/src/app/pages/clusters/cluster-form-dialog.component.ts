@@ -3,9 +3,11 @@ import { ChangeDetectionStrategy, Component, computed, inject, signal } from '@a
 import { toSignal } from '@angular/core/rxjs-interop';
 import { ReactiveFormsModule } from '@angular/forms';
 import { Observable, map } from 'rxjs';
-import { agentMessage } from '../../core/agent-message';
 import { ToastService } from '../../core/toast.service';
+import { DialogActionsComponent } from '../../shared/dialog-actions.component';
 import { DialogCloseButtonComponent } from '../../shared/dialog-close-button.component';
+import { DialogSave } from '../../shared/dialog-save';
+import { FormAlertComponent } from '../../shared/form-alert.component';
 import { IconComponent } from '../../shared/icon.component';
 import { SpinnerComponent } from '../../shared/spinner.component';
 import { ClusterSaslFieldsComponent } from './cluster-sasl-fields.component';
@@ -45,7 +47,9 @@ export function openClusterForm(
   changeDetection: ChangeDetectionStrategy.OnPush,
   imports: [
     ReactiveFormsModule,
+    DialogActionsComponent,
     DialogCloseButtonComponent,
+    FormAlertComponent,
     IconComponent,
     SpinnerComponent,
     ClusterSaslFieldsComponent,
@@ -59,7 +63,7 @@ export class ClusterFormDialogComponent {
   private readonly clusters = inject(ClusterService);
   private readonly toasts = inject(ToastService);
   private readonly data = inject<ClusterFormDialogData | null>(DIALOG_DATA, { optional: true });
-  protected readonly ref = inject<DialogRef<Cluster>>(DialogRef);
+  private readonly ref = inject<DialogRef<Cluster>>(DialogRef);
 
   protected readonly protocols = protocols;
   protected readonly swatches = swatches;
@@ -98,10 +102,9 @@ export class ClusterFormDialogComponent {
     initialValue: this.form.controls.color.value,
   });
 
-  readonly saving = signal(false);
+  readonly submission = new DialogSave();
   readonly testing = signal(false);
   readonly testResult = signal<ConnectionTestResult | null>(null);
-  readonly formError = signal<string | null>(null);
 
   buildRequest(): ClusterRequest {
     return buildClusterRequest(this.form.getRawValue());
@@ -126,28 +129,20 @@ export class ClusterFormDialogComponent {
   }
 
   save(): void {
-    if (this.saving()) {
+    if (this.submission.saving()) {
       return;
     }
     if (this.form.invalid) {
       this.form.markAllAsTouched();
       return;
     }
-    this.saving.set(true);
-    this.formError.set(null);
     const request = this.buildRequest();
     const saved = this.cluster
       ? this.clusters.update(this.cluster.id, request)
       : this.clusters.create(request);
-    saved.subscribe({
-      next: (cluster) => {
-        this.toasts.success(this.editing ? 'Cluster updated' : 'Cluster added', cluster.name);
-        this.ref.close(cluster);
-      },
-      error: (error: unknown) => {
-        this.formError.set(agentMessage(error) ?? 'Could not save the cluster.');
-        this.saving.set(false);
-      },
+    this.submission.send(saved, 'Could not save the cluster.', (cluster) => {
+      this.toasts.success(this.editing ? 'Cluster updated' : 'Cluster added', cluster.name);
+      this.ref.close(cluster);
     });
   }
 

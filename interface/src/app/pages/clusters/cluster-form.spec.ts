@@ -4,7 +4,7 @@ import {
   createClusterForm,
   dropsStoredSecrets,
 } from './cluster-form';
-import { aCluster } from './cluster.fixtures';
+import { aCluster } from '../../../testing/cluster-fixtures';
 import { Cluster } from './cluster.models';
 
 describe('dropsStoredSecrets', () => {

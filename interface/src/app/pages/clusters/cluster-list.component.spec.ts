@@ -5,7 +5,7 @@ import { ToastService } from '../../core/toast.service';
 import { ConfirmService } from '../../shared/confirm.service';
 import { ClusterListComponent } from './cluster-list.component';
 import { ClusterListStore } from './cluster-list.store';
-import { aCluster } from './cluster.fixtures';
+import { aCluster } from '../../../testing/cluster-fixtures';
 import { ConnectionTestResult } from './cluster.models';
 import { ClusterService } from './cluster.service';
 

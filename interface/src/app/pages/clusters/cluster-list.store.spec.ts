@@ -4,7 +4,7 @@ import { ClusterListStore } from './cluster-list.store';
 import { PageResult } from '../../core/api.models';
 import { Cluster } from './cluster.models';
 import { ClusterService } from './cluster.service';
-import { aCluster } from './cluster.fixtures';
+import { aCluster } from '../../../testing/cluster-fixtures';
 
 describe('ClusterListStore', () => {
   let answers: Subject<PageResult<Cluster>>[];

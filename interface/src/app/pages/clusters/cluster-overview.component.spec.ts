@@ -5,7 +5,7 @@ import { provideRouter } from '@angular/router';
 import { Subject } from 'rxjs';
 import { ToastService } from '../../core/toast.service';
 import { ClusterOverviewComponent } from './cluster-overview.component';
-import { aCluster } from './cluster.fixtures';
+import { aCluster } from '../../../testing/cluster-fixtures';
 import { ConfigEntry } from '../../core/api.models';
 import { Cluster, ClusterOverview, ConnectionTestResult } from './cluster.models';
 import { ClusterService } from './cluster.service';

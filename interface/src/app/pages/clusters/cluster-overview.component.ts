@@ -7,6 +7,7 @@ import { agentMessage } from '../../core/agent-message';
 import { ToastService } from '../../core/toast.service';
 import { IconComponent } from '../../shared/icon.component';
 import { SpinnerComponent } from '../../shared/spinner.component';
+import { TabBarComponent } from '../../shared/tab-bar.component';
 import { ClusterHealthCardComponent } from '../brokers/cluster-health-card.component';
 import { ClusterBrokersCardComponent } from './cluster-brokers-card.component';
 import { ClusterConfigCardComponent } from './cluster-config-card.component';
@@ -27,6 +28,7 @@ export type OverviewTab = 'overview' | 'config';
     RouterLink,
     IconComponent,
     SpinnerComponent,
+    TabBarComponent,
     ClusterDotComponent,
     ClusterConnectionCardComponent,
     ClusterBrokersCardComponent,

@@ -1,36 +1,13 @@
-import { provideHttpClient, withInterceptors } from '@angular/common/http';
-import { HttpTestingController, provideHttpClientTesting } from '@angular/common/http/testing';
+import { HttpTestingController } from '@angular/common/http/testing';
 import { TestBed } from '@angular/core/testing';
-import { errorInterceptor } from '../../core/error.interceptor';
-import { retryInterceptor } from '../../core/retry.interceptor';
 import { preview } from './cluster-trace';
-import { ClusterRequest } from './cluster.models';
 import { ClusterService } from './cluster.service';
+import { aClusterRequest } from '../../../testing/cluster-fixtures';
+import { setUpAgentTest, TEST_API } from '../../../testing/test-agent';
 
-const API = 'http://127.0.0.1:8090/api/v1/clusters';
+const CLUSTERS = `${TEST_API}/clusters`;
 
-const request: ClusterRequest = {
-  name: 'Prod',
-  bootstrapServers: 'b1:9092',
-  description: null,
-  color: '#23408e',
-  securityProtocol: 'PLAINTEXT',
-  saslMechanism: null,
-  saslUsername: null,
-  saslPassword: null,
-  oauthTokenEndpoint: null,
-  oauthClientId: null,
-  oauthClientSecret: null,
-  oauthScope: null,
-  sslTruststoreLocation: null,
-  sslTruststorePassword: null,
-  sslKeystoreLocation: null,
-  sslKeystorePassword: null,
-  sslKeyPassword: null,
-  schemaRegistryUrl: null,
-  schemaRegistryUsername: null,
-  schemaRegistryPassword: null,
-};
+const request = aClusterRequest();
 
 describe('ClusterService', () => {
   let service: ClusterService;
@@ -40,14 +17,8 @@ describe('ClusterService', () => {
 
   beforeEach(() => {
     localStorage.clear();
-    TestBed.configureTestingModule({
-      providers: [
-        provideHttpClient(withInterceptors([errorInterceptor, retryInterceptor])),
-        provideHttpClientTesting(),
-      ],
-    });
+    backend = setUpAgentTest([], { pipeline: true });
     service = TestBed.inject(ClusterService);
-    backend = TestBed.inject(HttpTestingController);
     info = vi.spyOn(console, 'info').mockImplementation(() => undefined);
     warn = vi.spyOn(console, 'warn').mockImplementation(() => undefined);
   });
@@ -63,9 +34,9 @@ describe('ClusterService', () => {
     { search: 'a b&c', query: 'page=0&size=100&search=a%20b%26c' },
   ])('lists with "$search" as ?$query', ({ search, query }) => {
     service.list(search, 0, 100).subscribe();
-    const sent = backend.expectOne((req) => req.url === API);
+    const sent = backend.expectOne((req) => req.url === CLUSTERS);
     expect(sent.request.method).toBe('GET');
-    expect(sent.request.urlWithParams).toBe(`${API}?${query}`);
+    expect(sent.request.urlWithParams).toBe(`${CLUSTERS}?${query}`);
     sent.flush({ content: [], totalElements: 0 });
   });
 
@@ -73,9 +44,9 @@ describe('ClusterService', () => {
     service.get('c-1').subscribe();
     service.overview('c-1').subscribe();
     service.testExisting('c-1').subscribe();
-    backend.expectOne({ method: 'GET', url: `${API}/c-1` }).flush({});
-    backend.expectOne({ method: 'GET', url: `${API}/c-1/overview` }).flush({});
-    const test = backend.expectOne({ method: 'POST', url: `${API}/c-1/test-connection` });
+    backend.expectOne({ method: 'GET', url: `${CLUSTERS}/c-1` }).flush({});
+    backend.expectOne({ method: 'GET', url: `${CLUSTERS}/c-1/overview` }).flush({});
+    const test = backend.expectOne({ method: 'POST', url: `${CLUSTERS}/c-1/test-connection` });
     expect(test.request.body).toEqual({});
     expect(test.request.serializeBody()).toBe('{}');
     test.flush({ success: true });
@@ -88,7 +59,7 @@ describe('ClusterService', () => {
     expect(info.mock.calls).toEqual([[label]]);
 
     const created = { id: 'c-1', name: 'Prod' };
-    backend.expectOne({ method: 'POST', url: API }).flush(created);
+    backend.expectOne({ method: 'POST', url: CLUSTERS }).flush(created);
     expect(received).toHaveBeenCalledWith(created);
     expect(info.mock.calls[1][0]).toMatch(
       /^\[orvek\/cluster\] add cluster "Prod" \(b1:9092, PLAINTEXT\) ok \d+ms → \{"id":"c-1","name":"Prod"\}$/,
@@ -98,8 +69,8 @@ describe('ClusterService', () => {
   it('writes no trace for update and delete', () => {
     service.update('c-1', request).subscribe();
     service.delete('c-1').subscribe();
-    backend.expectOne({ method: 'PUT', url: `${API}/c-1` }).flush({});
-    backend.expectOne({ method: 'DELETE', url: `${API}/c-1` }).flush(null);
+    backend.expectOne({ method: 'PUT', url: `${CLUSTERS}/c-1` }).flush({});
+    backend.expectOne({ method: 'DELETE', url: `${CLUSTERS}/c-1` }).flush(null);
     expect(info).not.toHaveBeenCalled();
     expect(warn).not.toHaveBeenCalled();
   });
@@ -108,7 +79,7 @@ describe('ClusterService', () => {
     const received = vi.fn();
     service.testTransient(request).subscribe(received);
     const answer = { success: false, message: 'Timed out', durationMs: 10_000 };
-    backend.expectOne(`${API}/test-connection`).flush(answer);
+    backend.expectOne(`${CLUSTERS}/test-connection`).flush(answer);
     expect(received).toHaveBeenCalledWith(answer);
     expect(info.mock.calls.map((call: unknown[]) => call[0])).toEqual([
       '[orvek/cluster] test connection (pre-save) b1:9092 (PLAINTEXT)',
@@ -128,23 +99,23 @@ describe('ClusterService', () => {
     {
       case: 'a body with an empty message',
       body: { message: '', error: 'Not Found' },
-      reason: `Http failure response for ${API}/c-9/test-connection: 404 Not Found`,
+      reason: `Http failure response for ${CLUSTERS}/c-9/test-connection: 404 Not Found`,
     },
     {
       case: 'a body without message',
       body: { error: 'Not Found' },
-      reason: `Http failure response for ${API}/c-9/test-connection: 404 Not Found`,
+      reason: `Http failure response for ${CLUSTERS}/c-9/test-connection: 404 Not Found`,
     },
     {
       case: 'no body',
       body: null,
-      reason: `Http failure response for ${API}/c-9/test-connection: 404 Not Found`,
+      reason: `Http failure response for ${CLUSTERS}/c-9/test-connection: 404 Not Found`,
     },
   ])('traces a failure with $case as a warning and passes the failure on', ({ body, reason }) => {
     const failed = vi.fn();
     service.testExisting('c-9').subscribe({ error: failed });
     backend
-      .expectOne(`${API}/c-9/test-connection`)
+      .expectOne(`${CLUSTERS}/c-9/test-connection`)
       .flush(body, { status: 404, statusText: 'Not Found' });
     expect(failed).toHaveBeenCalledWith(expect.objectContaining({ status: 404 }));
     expect(warn.mock.calls).toEqual([

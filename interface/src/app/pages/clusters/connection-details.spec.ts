@@ -1,4 +1,4 @@
-import { aCluster } from './cluster.fixtures';
+import { aCluster } from '../../../testing/cluster-fixtures';
 import { connectionRows, credentialBadges } from './connection-details';
 
 describe('connection details', () => {

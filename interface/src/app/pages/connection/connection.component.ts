@@ -4,6 +4,7 @@ import { Router } from '@angular/router';
 import { AgentService } from '../../core/agent.service';
 import { BackendService, normalizeOrigin } from '../../core/backend.service';
 import { CHECK_LIMIT_MS, fetchWithin } from '../../core/fetch-within';
+import { FormAlertComponent } from '../../shared/form-alert.component';
 import { IconComponent } from '../../shared/icon.component';
 import { SpinnerComponent } from '../../shared/spinner.component';
 
@@ -13,7 +14,7 @@ const SCHEME = /^https?:\/\//i;
 @Component({
   selector: 'app-connection',
   changeDetection: ChangeDetectionStrategy.OnPush,
-  imports: [ReactiveFormsModule, IconComponent, SpinnerComponent],
+  imports: [ReactiveFormsModule, FormAlertComponent, IconComponent, SpinnerComponent],
   host: { class: 'flex min-h-full items-center justify-center p-6' },
   templateUrl: './connection.component.html',
 })

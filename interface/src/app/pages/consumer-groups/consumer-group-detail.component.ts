@@ -1,24 +1,16 @@
 import { Dialog } from '@angular/cdk/dialog';
 import { DecimalPipe } from '@angular/common';
-import { HttpErrorResponse } from '@angular/common/http';
-import {
-  ChangeDetectionStrategy,
-  Component,
-  computed,
-  effect,
-  inject,
-  input,
-  signal,
-  untracked,
-} from '@angular/core';
+import { ChangeDetectionStrategy, Component, computed, inject, input, signal } from '@angular/core';
 import { Router } from '@angular/router';
-import { Subscription, firstValueFrom } from 'rxjs';
+import { firstValueFrom } from 'rxjs';
+import { latestRead } from '../../core/latest-read';
 import { ToastService } from '../../core/toast.service';
 import { ConfirmService } from '../../shared/confirm.service';
 import { IconComponent } from '../../shared/icon.component';
+import { RefreshButtonComponent } from '../../shared/refresh-button.component';
 import { SpinnerComponent } from '../../shared/spinner.component';
 import { TabBarComponent } from '../../shared/tab-bar.component';
-import { GroupDetail, ResetPlan } from './consumer-group.models';
+import { ResetPlan } from './consumer-group.models';
 import { ConsumerGroupService } from './consumer-group.service';
 import { GroupMembersComponent } from './group-members.component';
 import { GroupOffsetsComponent } from './group-offsets.component';
@@ -38,6 +30,7 @@ export type GroupTab = 'offsets' | 'members';
     GroupOffsetsComponent,
     GroupStateBadgeComponent,
     IconComponent,
+    RefreshButtonComponent,
     SpinnerComponent,
     TabBarComponent,
     GroupTrendComponent,
@@ -56,9 +49,15 @@ export class ConsumerGroupDetailComponent {
   private readonly toasts = inject(ToastService);
   private readonly router = inject(Router);
 
-  protected readonly detail = signal<GroupDetail | null>(null);
-  protected readonly loading = signal(true);
-  protected readonly error = signal<string | null>(null);
+  private readonly read = latestRead(
+    () => ({ clusterId: this.clusterId(), groupId: this.groupId() }),
+    ({ clusterId, groupId }) => this.groups.get(clusterId, groupId),
+    'Could not load the consumer group.',
+    'Consumer group not found.',
+  );
+  protected readonly detail = this.read.value;
+  protected readonly loading = this.read.loading;
+  protected readonly error = this.read.error;
   protected readonly tab = signal<GroupTab>('offsets');
   protected readonly tabs = computed(() => [
     { id: 'offsets' as const, label: 'Offsets' },
@@ -68,42 +67,10 @@ export class ConsumerGroupDetailComponent {
   private readonly topics = computed(() => [
     ...new Set((this.detail()?.offsets ?? []).map((offset) => offset.topic)),
   ]);
-  // A newer fetch replaces an older one, so a late answer never shows the wrong group.
-  private pending?: Subscription;
-
-  constructor() {
-    effect(() => {
-      const clusterId = this.clusterId();
-      const groupId = this.groupId();
-      untracked(() => {
-        this.detail.set(null);
-        this.fetch(clusterId, groupId);
-      });
-    });
-  }
 
   /** A reload keeps the figures on screen until the new ones arrive. */
   reload(): void {
-    this.fetch(this.clusterId(), this.groupId());
-  }
-
-  private fetch(clusterId: string, groupId: string): void {
-    this.pending?.unsubscribe();
-    this.loading.set(true);
-    this.error.set(null);
-    this.pending = this.groups.get(clusterId, groupId).subscribe({
-      next: (detail) => {
-        this.detail.set(detail);
-        this.loading.set(false);
-      },
-      error: (failure: unknown) => {
-        const missing = failure instanceof HttpErrorResponse && failure.status === 404;
-        this.error.set(
-          missing ? 'Consumer group not found.' : 'Could not load the consumer group.',
-        );
-        this.loading.set(false);
-      },
-    });
+    this.read.reload();
   }
 
   resetOffsets(): void {

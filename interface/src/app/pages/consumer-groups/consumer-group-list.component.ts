@@ -1,31 +1,19 @@
 import { DecimalPipe } from '@angular/common';
-import {
-  ChangeDetectionStrategy,
-  Component,
-  DestroyRef,
-  computed,
-  effect,
-  inject,
-  input,
-  untracked,
-} from '@angular/core';
-import { takeUntilDestroyed } from '@angular/core/rxjs-interop';
-import { FormControl, ReactiveFormsModule } from '@angular/forms';
+import { ChangeDetectionStrategy, Component, computed, inject, input } from '@angular/core';
+import { ReactiveFormsModule } from '@angular/forms';
 import { Router, RouterLink } from '@angular/router';
-import { debounceTime, filter } from 'rxjs';
-import { EmptyStateComponent } from '../../shared/empty-state.component';
+import { listSearchBox } from '../../core/list-search-box';
 import { IconComponent } from '../../shared/icon.component';
-import { PagerComponent } from '../../shared/pager.component';
+import { PageHeaderComponent } from '../../shared/page-header.component';
+import { PagedTableComponent } from '../../shared/paged-table.component';
+import { RefreshButtonComponent } from '../../shared/refresh-button.component';
 import { SearchFieldComponent } from '../../shared/search-field.component';
-import { SpinnerComponent } from '../../shared/spinner.component';
 import { autoRefresh } from './auto-refresh';
 import { ConsumerGroupListStore } from './consumer-group-list.store';
 import { GroupSummary } from './consumer-group.models';
 import { GroupStateBadgeComponent } from './group-state-badge.component';
 import { STATE_FILTERS } from './group-state';
 import { GroupTrendComponent } from '../rates/group-trend.component';
-
-const SEARCH_SETTLE_MS = 250;
 
 /** One cluster's consumer groups, a page at a time, with search, a state filter and lag. */
 @Component({
@@ -35,12 +23,12 @@ const SEARCH_SETTLE_MS = 250;
     RouterLink,
     DecimalPipe,
     ReactiveFormsModule,
-    EmptyStateComponent,
     GroupStateBadgeComponent,
     IconComponent,
-    PagerComponent,
+    PageHeaderComponent,
+    PagedTableComponent,
+    RefreshButtonComponent,
     SearchFieldComponent,
-    SpinnerComponent,
     GroupTrendComponent,
   ],
   host: { class: 'flex h-full min-h-[28rem] flex-col gap-4 p-6' },
@@ -53,7 +41,7 @@ export class ConsumerGroupListComponent {
   private readonly router = inject(Router);
 
   protected readonly filters = STATE_FILTERS;
-  protected readonly searchBox = new FormControl('', { nonNullable: true });
+  protected readonly searchBox = listSearchBox(this.store, this.clusterId);
   /** The filter choice whose states are in force. */
   protected readonly filterIndex = computed(() => {
     const wanted = this.store.states().join(',');
@@ -62,29 +50,8 @@ export class ConsumerGroupListComponent {
       this.filters.findIndex((choice) => choice.states.join(',') === wanted),
     );
   });
-  /** The box value last handed to the store; a settled value equal to it is dropped. */
-  private lastTerm = '';
 
   constructor() {
-    effect(() => {
-      const clusterId = this.clusterId();
-      untracked(() => {
-        this.store.init(clusterId);
-        // Coming back to the same cluster keeps its search, so the box shows the term in force.
-        this.lastTerm = this.store.search();
-        this.searchBox.setValue(this.lastTerm, { emitEvent: false });
-      });
-    });
-    this.searchBox.valueChanges
-      .pipe(
-        debounceTime(SEARCH_SETTLE_MS),
-        filter((value) => value !== this.lastTerm),
-        takeUntilDestroyed(inject(DestroyRef)),
-      )
-      .subscribe((value) => {
-        this.lastTerm = value;
-        this.store.setSearch(value.trim());
-      });
     autoRefresh(this.store.autoRefresh, () => {
       if (!this.store.loading()) this.store.reload();
     });

@@ -1,6 +1,6 @@
 import { HttpTestingController, TestRequest } from '@angular/common/http/testing';
 import { TestBed } from '@angular/core/testing';
-import { TEST_API, agentTestProviders } from '../topics/dialog-test-kit';
+import { setUpAgentTest, TEST_API } from '../../../testing/test-agent';
 import { GroupSummary } from './consumer-group.models';
 import { ConsumerGroupListStore } from './consumer-group-list.store';
 
@@ -19,9 +19,8 @@ describe('ConsumerGroupListStore', () => {
   let http: HttpTestingController;
 
   beforeEach(() => {
-    TestBed.configureTestingModule({ providers: agentTestProviders() });
+    http = setUpAgentTest();
     store = TestBed.inject(ConsumerGroupListStore);
-    http = TestBed.inject(HttpTestingController);
   });
 
   afterEach(() => http.verify());

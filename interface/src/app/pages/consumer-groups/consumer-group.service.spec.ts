@@ -1,6 +1,6 @@
 import { HttpTestingController } from '@angular/common/http/testing';
 import { TestBed } from '@angular/core/testing';
-import { TEST_API, agentTestProviders } from '../topics/dialog-test-kit';
+import { setUpAgentTest, TEST_API } from '../../../testing/test-agent';
 import { GroupState, ResetRequest } from './consumer-group.models';
 import { ConsumerGroupService } from './consumer-group.service';
 
@@ -11,9 +11,8 @@ describe('ConsumerGroupService', () => {
   let http: HttpTestingController;
 
   beforeEach(() => {
-    TestBed.configureTestingModule({ providers: agentTestProviders() });
+    http = setUpAgentTest();
     service = TestBed.inject(ConsumerGroupService);
-    http = TestBed.inject(HttpTestingController);
   });
 
   afterEach(() => http.verify());

@@ -1,4 +1,5 @@
-import { TEST_API, openDialog } from '../topics/dialog-test-kit';
+import { TEST_API } from '../../../testing/test-agent';
+import { openDialog } from '../../../testing/dialog-test-kit';
 import { ResetPlan } from './consumer-group.models';
 import { OffsetResetDialogComponent, OffsetResetDialogData } from './offset-reset-dialog.component';
 

@@ -1,12 +1,12 @@
-import { provideHttpClient } from '@angular/common/http';
-import { HttpTestingController, provideHttpClientTesting } from '@angular/common/http/testing';
+import { HttpTestingController } from '@angular/common/http/testing';
 import { TestBed } from '@angular/core/testing';
 import { BackendService } from '../../core/backend.service';
 import { BrowseQuery, MessageRecord, ProduceRequest } from './message.models';
 import { LIVE_TAIL_DISCONNECTED, MessageService, browseParams } from './message.service';
-import { FakeEventSource } from './testing-event-source';
+import { FakeEventSource } from '../../../testing/fake-event-source';
+import { setUpAgentTest, TEST_API } from '../../../testing/test-agent';
 
-const BASE = 'http://127.0.0.1:8090/api/v1/clusters/c1/topics';
+const BASE = `${TEST_API}/clusters/c1/topics`;
 
 function query(overrides: Partial<BrowseQuery>): BrowseQuery {
   return {
@@ -51,11 +51,8 @@ describe('MessageService', () => {
   let http: HttpTestingController;
 
   beforeEach(() => {
-    TestBed.configureTestingModule({
-      providers: [provideHttpClient(), provideHttpClientTesting()],
-    });
+    http = setUpAgentTest();
     service = TestBed.inject(MessageService);
-    http = TestBed.inject(HttpTestingController);
     FakeEventSource.opened = [];
     vi.stubGlobal('EventSource', FakeEventSource);
   });
@@ -75,9 +72,9 @@ describe('MessageService', () => {
   });
 
   it('reads the agent address afresh for every URL', () => {
-    TestBed.inject(BackendService).set('http://127.0.0.1:9999');
+    vi.spyOn(TestBed.inject(BackendService), 'apiBase').mockReturnValue('http://other/api/v1');
     expect(service.messagesUrl('c1', 't')).toBe(
-      'http://127.0.0.1:9999/api/v1/clusters/c1/topics/t/messages',
+      'http://other/api/v1/clusters/c1/topics/t/messages',
     );
   });
 

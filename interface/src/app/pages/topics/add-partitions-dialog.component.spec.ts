@@ -1,7 +1,8 @@
 import { ConfirmDialogData } from '../../shared/confirm-dialog.component';
 import { ConfirmService } from '../../shared/confirm.service';
 import { AddPartitionsDialogComponent } from './add-partitions-dialog.component';
-import { TEST_API, openDialog } from './dialog-test-kit';
+import { TEST_API } from '../../../testing/test-agent';
+import { openDialog } from '../../../testing/dialog-test-kit';
 
 const URL = `${TEST_API}/clusters/c-1/topics/orders/partitions`;
 const TOO_FEW = 'Must be greater than the current count (3) and at most 10,000.';

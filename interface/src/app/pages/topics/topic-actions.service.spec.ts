@@ -1,16 +1,14 @@
 import { Dialog } from '@angular/cdk/dialog';
-import { provideHttpClient } from '@angular/common/http';
-import { HttpTestingController, provideHttpClientTesting } from '@angular/common/http/testing';
+import { HttpTestingController } from '@angular/common/http/testing';
 import { TestBed } from '@angular/core/testing';
 import { of } from 'rxjs';
-import { BackendService } from '../../core/backend.service';
 import { ToastService } from '../../core/toast.service';
 import { ConfirmService } from '../../shared/confirm.service';
 import { NamePromptData } from '../../shared/name-prompt-dialog.component';
 import { TopicActionsService } from './topic-actions.service';
+import { setUpAgentTest, TEST_API } from '../../../testing/test-agent';
 
-const API = 'http://agent.test/api/v1';
-const TOPIC = `${API}/clusters/c-1/topics/orders`;
+const TOPIC = `${TEST_API}/clusters/c-1/topics/orders`;
 
 describe('TopicActionsService', () => {
   /** What the name prompt closes with, and what the confirmation answers. */
@@ -23,25 +21,19 @@ describe('TopicActionsService', () => {
 
   beforeEach(() => {
     promptData.length = 0;
-    TestBed.configureTestingModule({
-      providers: [
-        provideHttpClient(),
-        provideHttpClientTesting(),
-        { provide: BackendService, useValue: { apiBase: () => API } },
-        {
-          provide: Dialog,
-          useValue: {
-            open: (_view: unknown, config: { data: NamePromptData }) => {
-              promptData.push(config.data);
-              return { closed: of(prompted) };
-            },
+    http = setUpAgentTest([
+      {
+        provide: Dialog,
+        useValue: {
+          open: (_view: unknown, config: { data: NamePromptData }) => {
+            promptData.push(config.data);
+            return { closed: of(prompted) };
           },
         },
-        { provide: ConfirmService, useValue: { confirm: async () => confirmed } },
-      ],
-    });
+      },
+      { provide: ConfirmService, useValue: { confirm: async () => confirmed } },
+    ]);
     actions = TestBed.inject(TopicActionsService);
-    http = TestBed.inject(HttpTestingController);
     toasts = TestBed.inject(ToastService);
   });
 

@@ -1,13 +1,10 @@
-import { provideHttpClient } from '@angular/common/http';
-import { HttpTestingController, provideHttpClientTesting } from '@angular/common/http/testing';
+import { HttpTestingController } from '@angular/common/http/testing';
 import { TestBed } from '@angular/core/testing';
 import { provideRouter } from '@angular/router';
-import { BackendService } from '../../core/backend.service';
 import { TopicDetailComponent } from './topic-detail.component';
 import { ConfigEntry } from '../../core/api.models';
 import { TopicDetail } from './topic.models';
-
-const API = 'http://agent.test/api/v1';
+import { setUpAgentTest, TEST_API } from '../../../testing/test-agent';
 
 const detail = (overrides: Partial<TopicDetail> = {}): TopicDetail => ({
   name: 'a/b c',
@@ -36,15 +33,7 @@ describe('TopicDetailComponent', () => {
   let http: HttpTestingController;
 
   beforeEach(() => {
-    TestBed.configureTestingModule({
-      providers: [
-        provideHttpClient(),
-        provideHttpClientTesting(),
-        provideRouter([]),
-        { provide: BackendService, useValue: { apiBase: () => API } },
-      ],
-    });
-    http = TestBed.inject(HttpTestingController);
+    http = setUpAgentTest([provideRouter([])]);
   });
 
   // The header's produce rate asks on its own; its display has its own tests.
@@ -59,9 +48,9 @@ describe('TopicDetailComponent', () => {
     fixture.componentRef.setInput('topicName', topicName);
     fixture.detectChanges();
     const element: HTMLElement = fixture.nativeElement;
-    const answer = (body: object, status = 200) => {
+    const answer = (body: object | null, status = 200) => {
       http
-        .expectOne(`${API}/clusters/c-1/topics/a%2Fb%20c`)
+        .expectOne(`${TEST_API}/clusters/c-1/topics/a%2Fb%20c`)
         .flush(body, { status, statusText: status === 200 ? 'OK' : 'Failed' });
       fixture.detectChanges();
     };
@@ -86,12 +75,12 @@ describe('TopicDetailComponent', () => {
   });
 
   it.each([
-    [404, 'Topic not found.'],
-    [500, 'Could not load topic details.'],
-    [0, 'Could not load topic details.'],
-  ])('tells a %i failure as "%s"', (status, text) => {
+    [404, { message: 'nope' }, 'Topic not found.'],
+    [500, { message: 'Broker down' }, 'Broker down'],
+    [0, null, 'Could not load topic details.'],
+  ])('tells a %i failure with %j as "%s"', (status, body, text) => {
     const { element, answer } = show();
-    answer({ message: 'nope' }, status);
+    answer(body, status);
     expect(element.textContent).toContain(text);
   });
 

@@ -1,17 +1,8 @@
 import { Dialog } from '@angular/cdk/dialog';
 import { DecimalPipe } from '@angular/common';
-import { HttpErrorResponse } from '@angular/common/http';
-import {
-  ChangeDetectionStrategy,
-  Component,
-  effect,
-  inject,
-  input,
-  signal,
-  untracked,
-} from '@angular/core';
+import { ChangeDetectionStrategy, Component, inject, input, signal } from '@angular/core';
 import { Router, RouterLink } from '@angular/router';
-import { Subscription } from 'rxjs';
+import { latestRead } from '../../core/latest-read';
 import { ConfigDialogComponent, ConfigDialogData } from '../../shared/config-dialog.component';
 import { editableOverrides } from '../../shared/config-diff';
 import { IconComponent } from '../../shared/icon.component';
@@ -25,7 +16,6 @@ import {
 import { TopicActionsService } from './topic-actions.service';
 import { TopicConfigTableComponent } from './topic-config-table.component';
 import { TopicPartitionsComponent } from './topic-partitions.component';
-import { TopicDetail } from './topic.models';
 import { TopicService } from './topic.service';
 import { TopicRateComponent } from '../rates/topic-rate.component';
 
@@ -59,45 +49,24 @@ export class TopicDetailComponent {
   private readonly dialog = inject(Dialog);
   private readonly router = inject(Router);
 
-  protected readonly detail = signal<TopicDetail | null>(null);
-  protected readonly loading = signal(true);
-  protected readonly error = signal<string | null>(null);
+  private readonly read = latestRead(
+    () => ({ clusterId: this.clusterId(), name: this.topicName() }),
+    ({ clusterId, name }) => this.topics.get(clusterId, name),
+    'Could not load topic details.',
+    'Topic not found.',
+  );
+  protected readonly detail = this.read.value;
+  protected readonly loading = this.read.loading;
+  protected readonly error = this.read.error;
   protected readonly tab = signal<TopicTab>('partitions');
   protected readonly tabs: { id: TopicTab; label: string }[] = [
     { id: 'partitions', label: 'Partitions' },
     { id: 'config', label: 'Configuration' },
     { id: 'consumers', label: 'Consumers' },
   ];
-  // A newer fetch replaces an older one, so a late answer never shows the wrong topic.
-  private pending?: Subscription;
-
-  constructor() {
-    effect(() => {
-      const clusterId = this.clusterId();
-      const name = this.topicName();
-      untracked(() => this.fetch(clusterId, name));
-    });
-  }
-
-  fetch(clusterId: string, name: string): void {
-    this.pending?.unsubscribe();
-    this.loading.set(true);
-    this.error.set(null);
-    this.pending = this.topics.get(clusterId, name).subscribe({
-      next: (detail) => {
-        this.detail.set(detail);
-        this.loading.set(false);
-      },
-      error: (failure: unknown) => {
-        const missing = failure instanceof HttpErrorResponse && failure.status === 404;
-        this.error.set(missing ? 'Topic not found.' : 'Could not load topic details.');
-        this.loading.set(false);
-      },
-    });
-  }
 
   reload(): void {
-    this.fetch(this.clusterId(), this.topicName());
+    this.read.reload();
   }
 
   produce(): void {

@@ -1,6 +1,7 @@
 import { ConfirmDialogData } from '../../shared/confirm-dialog.component';
 import { ConfirmService } from '../../shared/confirm.service';
-import { TEST_API, openDialog } from './dialog-test-kit';
+import { TEST_API } from '../../../testing/test-agent';
+import { openDialog } from '../../../testing/dialog-test-kit';
 import { TopicFormDialogComponent } from './topic-form-dialog.component';
 
 const URL = `${TEST_API}/clusters/c-1/topics`;

@@ -1,14 +1,15 @@
 import { DIALOG_DATA, DialogRef } from '@angular/cdk/dialog';
-import { HttpErrorResponse } from '@angular/common/http';
-import { ChangeDetectionStrategy, Component, inject, signal } from '@angular/core';
+import { ChangeDetectionStrategy, Component, inject } from '@angular/core';
 import { FormArray, FormControl, FormGroup, ReactiveFormsModule, Validators } from '@angular/forms';
 import { ToastService } from '../../core/toast.service';
 import { ConfirmService } from '../../shared/confirm.service';
+import { DialogActionsComponent } from '../../shared/dialog-actions.component';
 import { DialogCloseButtonComponent } from '../../shared/dialog-close-button.component';
+import { DialogSave } from '../../shared/dialog-save';
+import { FormAlertComponent } from '../../shared/form-alert.component';
+import { IconButtonComponent } from '../../shared/icon-button.component';
 import { IconComponent } from '../../shared/icon.component';
 import { nameValidators } from '../../shared/name-rule';
-import { SpinnerComponent } from '../../shared/spinner.component';
-import { agentMessage } from './agent-message';
 import { askAboutPartitionCount, MAX_PARTITIONS, MAX_REPLICATION_FACTOR } from './partition-count';
 import { TopicRef } from './topic.models';
 import { TopicService } from './topic.service';
@@ -23,12 +24,19 @@ type ConfigRow = FormGroup<{ key: FormControl<string>; value: FormControl<string
 @Component({
   selector: 'app-topic-form-dialog',
   changeDetection: ChangeDetectionStrategy.OnPush,
-  imports: [ReactiveFormsModule, DialogCloseButtonComponent, IconComponent, SpinnerComponent],
+  imports: [
+    ReactiveFormsModule,
+    DialogActionsComponent,
+    DialogCloseButtonComponent,
+    FormAlertComponent,
+    IconComponent,
+    IconButtonComponent,
+  ],
   templateUrl: './topic-form-dialog.component.html',
 })
 export class TopicFormDialogComponent {
   private readonly data = inject<TopicFormDialogData>(DIALOG_DATA);
-  protected readonly ref = inject<DialogRef<TopicRef>>(DialogRef);
+  private readonly ref = inject<DialogRef<TopicRef>>(DialogRef);
   private readonly topics = inject(TopicService);
   private readonly toasts = inject(ToastService);
   private readonly confirmation = inject(ConfirmService);
@@ -47,8 +55,7 @@ export class TopicFormDialogComponent {
     ]),
     configs: new FormArray<ConfigRow>([]),
   });
-  protected readonly saving = signal(false);
-  protected readonly formError = signal<string | null>(null);
+  protected readonly submission = new DialogSave();
   protected readonly maxPartitions = MAX_PARTITIONS;
   protected readonly maxReplicationFactor = MAX_REPLICATION_FACTOR;
 
@@ -71,13 +78,13 @@ export class TopicFormDialogComponent {
       this.form.markAllAsTouched();
       const { partitions, replicationFactor } = this.form.controls;
       if (partitions.invalid || replicationFactor.invalid) {
-        this.formError.set(
+        this.submission.error.set(
           `Partitions 1–${MAX_PARTITIONS.toLocaleString('en-US')}, replication factor 1–${MAX_REPLICATION_FACTOR}.`,
         );
       }
       return;
     }
-    if (this.saving()) return;
+    if (this.submission.saving()) return;
     const { name, partitions, replicationFactor, configs } = this.form.getRawValue();
     const asked = askAboutPartitionCount(
       this.confirmation,
@@ -86,26 +93,21 @@ export class TopicFormDialogComponent {
       'Create topic',
     );
     // The answer comes later: a save may have started meanwhile.
-    if (asked !== null && (!(await asked) || this.saving())) return;
-    this.saving.set(true);
-    this.formError.set(null);
-    this.topics
-      .create(this.data.clusterId, {
-        name: name.trim(),
-        partitions: partitions!,
-        replicationFactor: replicationFactor!,
-        configs: overridesOf(configs),
-      })
-      .subscribe({
-        next: (created) => {
-          this.toasts.success('Topic created', created.name);
-          this.ref.close(created);
-        },
-        error: (error: HttpErrorResponse) => {
-          this.formError.set(agentMessage(error) ?? 'Could not create the topic.');
-          this.saving.set(false);
-        },
-      });
+    if (asked !== null && (!(await asked) || this.submission.saving())) return;
+    const request = {
+      name: name.trim(),
+      partitions: partitions!,
+      replicationFactor: replicationFactor!,
+      configs: overridesOf(configs),
+    };
+    this.submission.send(
+      this.topics.create(this.data.clusterId, request),
+      'Could not create the topic.',
+      (created) => {
+        this.toasts.success('Topic created', created.name);
+        this.ref.close(created);
+      },
+    );
   }
 }
 

@@ -1,12 +1,10 @@
-import { provideHttpClient } from '@angular/common/http';
-import { HttpTestingController, provideHttpClientTesting } from '@angular/common/http/testing';
+import { HttpTestingController } from '@angular/common/http/testing';
 import { TestBed } from '@angular/core/testing';
 import { provideRouter } from '@angular/router';
-import { BackendService } from '../../core/backend.service';
 import { TopicListComponent } from './topic-list.component';
 import { TopicSummary } from './topic.models';
+import { setUpAgentTest, TEST_API } from '../../../testing/test-agent';
 
-const API = 'http://agent.test/api/v1';
 const topic = (name: string): TopicSummary => ({
   name,
   internal: false,
@@ -21,15 +19,7 @@ describe('TopicListComponent', () => {
 
   beforeEach(() => {
     vi.useFakeTimers();
-    TestBed.configureTestingModule({
-      providers: [
-        provideHttpClient(),
-        provideHttpClientTesting(),
-        provideRouter([]),
-        { provide: BackendService, useValue: { apiBase: () => API } },
-      ],
-    });
-    http = TestBed.inject(HttpTestingController);
+    http = setUpAgentTest([provideRouter([])]);
   });
 
   afterEach(() => {

@@ -1,44 +1,35 @@
 import { Dialog } from '@angular/cdk/dialog';
 import { DecimalPipe } from '@angular/common';
-import {
-  ChangeDetectionStrategy,
-  Component,
-  DestroyRef,
-  effect,
-  inject,
-  input,
-  untracked,
-} from '@angular/core';
-import { takeUntilDestroyed } from '@angular/core/rxjs-interop';
-import { FormControl, ReactiveFormsModule } from '@angular/forms';
+import { ChangeDetectionStrategy, Component, inject, input } from '@angular/core';
+import { ReactiveFormsModule } from '@angular/forms';
 import { Router, RouterLink } from '@angular/router';
-import { debounceTime, filter } from 'rxjs';
-import { EmptyStateComponent } from '../../shared/empty-state.component';
+import { listSearchBox } from '../../core/list-search-box';
+import { IconButtonComponent } from '../../shared/icon-button.component';
 import { IconComponent } from '../../shared/icon.component';
-import { PagerComponent } from '../../shared/pager.component';
+import { PageHeaderComponent } from '../../shared/page-header.component';
+import { PagedTableComponent } from '../../shared/paged-table.component';
+import { RefreshButtonComponent } from '../../shared/refresh-button.component';
 import { SearchFieldComponent } from '../../shared/search-field.component';
-import { SpinnerComponent } from '../../shared/spinner.component';
 import { TopicActionsService } from './topic-actions.service';
 import { TopicFormDialogComponent, TopicFormDialogData } from './topic-form-dialog.component';
 import { TopicListStore } from './topic-list.store';
 import { TopicRef, TopicSummary } from './topic.models';
 import { TopicRateComponent } from '../rates/topic-rate.component';
 
-const SEARCH_SETTLE_MS = 250;
-
 /** One cluster's topics, a page at a time, with search, creation and row actions. */
 @Component({
   selector: 'app-topic-list',
   changeDetection: ChangeDetectionStrategy.OnPush,
   imports: [
+    RouterLink,
     DecimalPipe,
     ReactiveFormsModule,
-    RouterLink,
-    EmptyStateComponent,
     IconComponent,
-    PagerComponent,
+    IconButtonComponent,
+    PageHeaderComponent,
+    PagedTableComponent,
+    RefreshButtonComponent,
     SearchFieldComponent,
-    SpinnerComponent,
     TopicRateComponent,
   ],
   host: { class: 'flex h-full min-h-[28rem] flex-col gap-4 p-6' },
@@ -73,31 +64,7 @@ export class TopicListComponent {
   private readonly router = inject(Router);
   private readonly actions = inject(TopicActionsService);
 
-  protected readonly searchBox = new FormControl('', { nonNullable: true });
-  /** The box value last handed to the store; a settled value equal to it is dropped. */
-  private lastTerm = '';
-
-  constructor() {
-    effect(() => {
-      const clusterId = this.clusterId();
-      untracked(() => {
-        this.store.init(clusterId);
-        // Coming back to the same cluster keeps its search, so the box shows the term in force.
-        this.lastTerm = this.store.search();
-        this.searchBox.setValue(this.lastTerm, { emitEvent: false });
-      });
-    });
-    this.searchBox.valueChanges
-      .pipe(
-        debounceTime(SEARCH_SETTLE_MS),
-        filter((value) => value !== this.lastTerm),
-        takeUntilDestroyed(inject(DestroyRef)),
-      )
-      .subscribe((value) => {
-        this.lastTerm = value;
-        this.store.setSearch(value.trim());
-      });
-  }
+  protected readonly searchBox = listSearchBox(this.store, this.clusterId);
 
   open(topic: TopicSummary): void {
     this.router.navigate(['/clusters', this.clusterId(), 'topics', topic.name]);

@@ -1,15 +1,9 @@
-import { provideHttpClient } from '@angular/common/http';
-import {
-  HttpTestingController,
-  TestRequest,
-  provideHttpClientTesting,
-} from '@angular/common/http/testing';
+import { HttpTestingController, TestRequest } from '@angular/common/http/testing';
 import { TestBed } from '@angular/core/testing';
-import { BackendService } from '../../core/backend.service';
 import { TopicSummary } from './topic.models';
 import { TopicListStore } from './topic-list.store';
+import { setUpAgentTest, TEST_API } from '../../../testing/test-agent';
 
-const API = 'http://agent.test/api/v1';
 const topic = (name: string): TopicSummary => ({
   name,
   internal: false,
@@ -24,15 +18,8 @@ describe('TopicListStore', () => {
   let http: HttpTestingController;
 
   beforeEach(() => {
-    TestBed.configureTestingModule({
-      providers: [
-        provideHttpClient(),
-        provideHttpClientTesting(),
-        { provide: BackendService, useValue: { apiBase: () => API } },
-      ],
-    });
+    http = setUpAgentTest();
     store = TestBed.inject(TopicListStore);
-    http = TestBed.inject(HttpTestingController);
   });
 
   afterEach(() => http.verify());
@@ -53,7 +40,7 @@ describe('TopicListStore', () => {
   it('loads the first page of a new cluster with no search and internal topics hidden', () => {
     store.init('c-1');
     const { req, query } = listing();
-    expect(req.request.url).toBe(`${API}/clusters/c-1/topics`);
+    expect(req.request.url).toBe(`${TEST_API}/clusters/c-1/topics`);
     expect(query).toEqual({ page: '0', size: '50', includeInternal: 'false' });
     expect(store.loading()).toBe(true);
     req.flush({ content: [topic('a')], totalElements: 120 });
@@ -84,7 +71,7 @@ describe('TopicListStore', () => {
 
     store.init('c-2');
     const { req, query } = listing();
-    expect(req.request.url).toBe(`${API}/clusters/c-2/topics`);
+    expect(req.request.url).toBe(`${TEST_API}/clusters/c-2/topics`);
     expect(query).toEqual({ page: '0', size: '50', includeInternal: 'false' });
     expect(store.items()).toEqual([]);
     expect(store.loaded()).toBe(false);

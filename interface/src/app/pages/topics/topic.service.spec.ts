@@ -1,25 +1,15 @@
-import { provideHttpClient } from '@angular/common/http';
-import { HttpTestingController, provideHttpClientTesting } from '@angular/common/http/testing';
+import { HttpTestingController } from '@angular/common/http/testing';
 import { TestBed } from '@angular/core/testing';
-import { BackendService } from '../../core/backend.service';
 import { TopicService } from './topic.service';
-
-const API = 'http://agent.test:8090/api/v1';
+import { setUpAgentTest, TEST_API } from '../../../testing/test-agent';
 
 describe('TopicService', () => {
   let service: TopicService;
   let http: HttpTestingController;
 
   beforeEach(() => {
-    TestBed.configureTestingModule({
-      providers: [
-        provideHttpClient(),
-        provideHttpClientTesting(),
-        { provide: BackendService, useValue: { apiBase: () => API } },
-      ],
-    });
+    http = setUpAgentTest();
     service = TestBed.inject(TopicService);
-    http = TestBed.inject(HttpTestingController);
   });
 
   afterEach(() => http.verify());
@@ -46,7 +36,7 @@ describe('TopicService', () => {
     service.list('c-1', search, internal, page, size).subscribe();
     const req = http.expectOne(() => true);
     expect(req.request.method).toBe('GET');
-    expect(req.request.urlWithParams).toBe(`${API}/clusters/c-1/topics?${query}`);
+    expect(req.request.urlWithParams).toBe(`${TEST_API}/clusters/c-1/topics?${query}`);
     req.flush({ content: [], totalElements: 0 });
   });
 
@@ -57,19 +47,19 @@ describe('TopicService', () => {
     ['chan#1', 'chan%231'],
   ])('keeps the topic %s in one path segment', (name, encoded) => {
     service.get('c-1', name).subscribe();
-    http.expectOne(`${API}/clusters/c-1/topics/${encoded}`).flush({});
+    http.expectOne(`${TEST_API}/clusters/c-1/topics/${encoded}`).flush({});
   });
 
   it('writes the cluster id into the path unchanged', () => {
     service.delete('a b/c', 't').subscribe();
-    const req = http.expectOne(`${API}/clusters/a b/c/topics/t`);
+    const req = http.expectOne(`${TEST_API}/clusters/a b/c/topics/t`);
     expect(req.request.method).toBe('DELETE');
     req.flush(null);
   });
 
   it('sends the new partition total, not the number to add', () => {
     service.addPartitions('c-1', 'orders', 5).subscribe();
-    const req = http.expectOne(`${API}/clusters/c-1/topics/orders/partitions`);
+    const req = http.expectOne(`${TEST_API}/clusters/c-1/topics/orders/partitions`);
     expect(req.request.method).toBe('POST');
     expect(req.request.body).toEqual({ totalCount: 5 });
     req.flush({});
@@ -79,7 +69,7 @@ describe('TopicService', () => {
     service
       .create('c-1', { name: 'orders', partitions: 3, replicationFactor: 1, configs: {} })
       .subscribe();
-    const req = http.expectOne(`${API}/clusters/c-1/topics`);
+    const req = http.expectOne(`${TEST_API}/clusters/c-1/topics`);
     expect(req.request.method).toBe('POST');
     expect(req.request.body).toEqual({
       name: 'orders',
@@ -109,7 +99,7 @@ describe('TopicService', () => {
     ],
   ])('%s sends its body below the encoded topic path', (_op, method, suffix, body, call) => {
     call(service).subscribe();
-    const req = http.expectOne(`${API}/clusters/c-1/topics/a%2Fx/${suffix}`);
+    const req = http.expectOne(`${TEST_API}/clusters/c-1/topics/a%2Fx/${suffix}`);
     expect(req.request.method).toBe(method);
     expect(req.request.body).toEqual(body);
     req.flush({ name: 'b' });

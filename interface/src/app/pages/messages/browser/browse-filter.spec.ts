@@ -1,4 +1,4 @@
-import { inTimeZone } from '../testing-time-zone';
+import { inTimeZone } from '../../../../testing/time-zone';
 import { createBrowseFilter, localTimeToEpochMs, toBrowseQuery } from './browse-filter';
 
 describe('localTimeToEpochMs', () => {

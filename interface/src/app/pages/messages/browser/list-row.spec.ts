@@ -1,5 +1,5 @@
-import { inTimeZone } from '../testing-time-zone';
-import { record } from '../testing-records';
+import { inTimeZone } from '../../../../testing/time-zone';
+import { record } from '../../../../testing/record-fixtures';
 import { clockTime, toListRow } from './list-row';
 
 describe('clockTime', () => {

@@ -1,7 +1,7 @@
 import { MessageRecord, recordId } from '../message.models';
 import { LIVE_LIMIT, LiveBatch, withArrivals } from './live-records';
 import { downloadFileName } from './record-download';
-import { record } from '../testing-records';
+import { record } from '../../../../testing/record-fixtures';
 
 const offsets = (list: MessageRecord[]) => list.map((r) => r.offset);
 const range = (from: number, count: number) =>

@@ -1,18 +1,16 @@
-import { provideHttpClient, withInterceptors } from '@angular/common/http';
-import { HttpTestingController, provideHttpClientTesting } from '@angular/common/http/testing';
+import { HttpTestingController } from '@angular/common/http/testing';
 import { ComponentFixture, TestBed } from '@angular/core/testing';
 import { provideRouter } from '@angular/router';
-import { errorInterceptor } from '../../../core/error.interceptor';
-import { retryInterceptor } from '../../../core/retry.interceptor';
 import { ToastService } from '../../../core/toast.service';
 import { MessageRecord } from '../message.models';
-import { FakeEventSource } from '../testing-event-source';
-import { record } from '../testing-records';
+import { FakeEventSource } from '../../../../testing/fake-event-source';
+import { record } from '../../../../testing/record-fixtures';
 import { LIVE_LIMIT } from './live-records';
 import { MessageBrowserComponent } from './message-browser.component';
-import { stubMediaQueries } from '../testing-media';
+import { stubMediaQueries } from '../../../../testing/media-queries';
+import { setUpAgentTest, TEST_API } from '../../../../testing/test-agent';
 
-const TOPICS = 'http://127.0.0.1:8090/api/v1/clusters/c1/topics';
+const TOPICS = `${TEST_API}/clusters/c1/topics`;
 
 describe('MessageBrowserComponent', () => {
   let fixture: ComponentFixture<MessageBrowserComponent>;
@@ -28,14 +26,7 @@ describe('MessageBrowserComponent', () => {
       frames.push(callback),
     );
     vi.stubGlobal('cancelAnimationFrame', (id: number) => (frames[id - 1] = () => undefined));
-    TestBed.configureTestingModule({
-      providers: [
-        provideRouter([]),
-        provideHttpClient(withInterceptors([errorInterceptor, retryInterceptor])),
-        provideHttpClientTesting(),
-      ],
-    });
-    http = TestBed.inject(HttpTestingController);
+    http = setUpAgentTest([provideRouter([])], { pipeline: true });
     fixture = TestBed.createComponent(MessageBrowserComponent);
     fixture.componentRef.setInput('clusterId', 'c1');
     fixture.componentRef.setInput('topicName', 'orders');

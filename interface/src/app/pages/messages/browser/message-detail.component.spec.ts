@@ -1,7 +1,7 @@
 import { TestBed } from '@angular/core/testing';
 import { MessageRecord } from '../message.models';
-import { record } from '../testing-records';
-import { stubMediaQueries } from '../testing-media';
+import { record } from '../../../../testing/record-fixtures';
+import { stubMediaQueries } from '../../../../testing/media-queries';
 import { MessageDetailComponent } from './message-detail.component';
 
 describe('MessageDetailComponent', () => {

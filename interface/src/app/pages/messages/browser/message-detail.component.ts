@@ -1,7 +1,7 @@
 import { DatePipe, DecimalPipe } from '@angular/common';
 import { ChangeDetectionStrategy, Component, computed, input, output, signal } from '@angular/core';
 import { EmptyStateComponent } from '../../../shared/empty-state.component';
-import { IconComponent } from '../../../shared/icon.component';
+import { IconButtonComponent } from '../../../shared/icon-button.component';
 import { JsonViewerComponent } from '../json-viewer/json-viewer.component';
 import { MessageRecord, shownContent } from '../message.models';
 import { PartialBadgeComponent } from './partial-badge.component';
@@ -18,7 +18,7 @@ const ICON_BUTTON =
     DatePipe,
     DecimalPipe,
     EmptyStateComponent,
-    IconComponent,
+    IconButtonComponent,
     JsonViewerComponent,
     PartialBadgeComponent,
     SchemaBadgeComponent,
@@ -49,23 +49,21 @@ const ICON_BUTTON =
             </button>
           }
           <button
-            type="button"
+            app-icon-button
             class="${ICON_BUTTON}"
-            title="Copy value"
-            aria-label="Copy value"
+            icon="copy"
+            label="Copy value"
+            [size]="15"
             (click)="copy.emit()"
-          >
-            <app-icon name="copy" [size]="15" />
-          </button>
+          ></button>
           <button
-            type="button"
+            app-icon-button
             class="${ICON_BUTTON}"
-            title="Download value"
-            aria-label="Download value"
+            icon="download"
+            label="Download value"
+            [size]="15"
             (click)="download.emit()"
-          >
-            <app-icon name="download" [size]="15" />
-          </button>
+          ></button>
         </div>
       </div>
       <div class="flex min-h-0 flex-1 flex-col gap-3 overflow-auto p-3">

@@ -1,7 +1,7 @@
 import { ComponentFixture, TestBed } from '@angular/core/testing';
 import { ThemePreference, ThemeService } from '../../../core/theme.service';
 import { JsonViewerComponent } from './json-viewer.component';
-import { stubMediaQueries } from '../testing-media';
+import { stubMediaQueries } from '../../../../testing/media-queries';
 
 describe('JsonViewerComponent', () => {
   let fixture: ComponentFixture<JsonViewerComponent>;

@@ -1,14 +1,12 @@
-import { provideHttpClient, withInterceptors } from '@angular/common/http';
-import { HttpTestingController, provideHttpClientTesting } from '@angular/common/http/testing';
+import { HttpTestingController } from '@angular/common/http/testing';
 import { ComponentFixture, TestBed } from '@angular/core/testing';
 import { provideRouter } from '@angular/router';
-import { errorInterceptor } from '../../../core/error.interceptor';
-import { retryInterceptor } from '../../../core/retry.interceptor';
 import { ToastService } from '../../../core/toast.service';
 import { MessageProducerComponent } from './message-producer.component';
-import { stubMediaQueries } from '../testing-media';
+import { stubMediaQueries } from '../../../../testing/media-queries';
+import { setUpAgentTest, TEST_API } from '../../../../testing/test-agent';
 
-const URL = 'http://127.0.0.1:8090/api/v1/clusters/c1/topics/orders/messages';
+const URL = `${TEST_API}/clusters/c1/topics/orders/messages`;
 
 describe('MessageProducerComponent', () => {
   let fixture: ComponentFixture<MessageProducerComponent>;
@@ -17,14 +15,7 @@ describe('MessageProducerComponent', () => {
 
   beforeEach(() => {
     stubMediaQueries();
-    TestBed.configureTestingModule({
-      providers: [
-        provideRouter([]),
-        provideHttpClient(withInterceptors([errorInterceptor, retryInterceptor])),
-        provideHttpClientTesting(),
-      ],
-    });
-    http = TestBed.inject(HttpTestingController);
+    http = setUpAgentTest([provideRouter([])], { pipeline: true });
     fixture = TestBed.createComponent(MessageProducerComponent);
     fixture.componentRef.setInput('clusterId', 'c1');
     fixture.componentRef.setInput('topicName', 'orders');

@@ -6,6 +6,7 @@ import { Cluster } from '../../clusters/cluster.models';
 import { ClusterService } from '../../clusters/cluster.service';
 import { TopicService } from '../../topics/topic.service';
 import { DialogCloseButtonComponent } from '../../../shared/dialog-close-button.component';
+import { FormAlertComponent } from '../../../shared/form-alert.component';
 import { ProgressBarComponent } from './progress-bar.component';
 import { progressFigures } from './search-outcome';
 import { SearchDone, SearchProgress, StreamHandle } from './search.models';
@@ -32,6 +33,7 @@ const TOPIC_CHOICES = 500;
     ReactiveFormsModule,
     DecimalPipe,
     DialogCloseButtonComponent,
+    FormAlertComponent,
     ProgressBarComponent,
     WriteOptionsComponent,
   ],
@@ -106,12 +108,7 @@ const TOPIC_CHOICES = 500;
         </div>
       }
       @if (error(); as message) {
-        <p
-          class="mt-4 rounded border border-danger bg-danger-soft px-3 py-2 text-[13px] text-danger"
-          role="alert"
-        >
-          {{ message }}
-        </p>
+        <app-form-alert class="mt-4">{{ message }}</app-form-alert>
       }
       <div class="mt-5 flex justify-end gap-2">
         @if (running()) {

@@ -5,6 +5,7 @@ import { ChangeDetectionStrategy, Component, DestroyRef, inject, signal } from '
 import { Subscription } from 'rxjs';
 import { agentMessage } from '../../../core/agent-message';
 import { DialogCloseButtonComponent } from '../../../shared/dialog-close-button.component';
+import { FormAlertComponent } from '../../../shared/form-alert.component';
 import { SpinnerComponent } from '../../../shared/spinner.component';
 import { PREVIEW_BYTES, PreviewRow, previewRows } from './import-preview';
 import { ProgressBarComponent } from './progress-bar.component';
@@ -25,6 +26,7 @@ export interface ImportDialogData {
   imports: [
     DecimalPipe,
     DialogCloseButtonComponent,
+    FormAlertComponent,
     SpinnerComponent,
     ProgressBarComponent,
     WriteOptionsComponent,
@@ -117,12 +119,7 @@ export interface ImportDialogData {
         </div>
       }
       @if (error(); as message) {
-        <p
-          class="mt-4 rounded border border-danger bg-danger-soft px-3 py-2 text-[13px] text-danger"
-          role="alert"
-        >
-          {{ message }}
-        </p>
+        <app-form-alert class="mt-4">{{ message }}</app-form-alert>
       }
       <div class="mt-5 flex justify-end gap-2">
         <button type="button" class="btn btn-ghost" (click)="ref.close()">

@@ -1,5 +1,5 @@
 import { TestBed } from '@angular/core/testing';
-import { record } from '../testing-records';
+import { record } from '../../../../testing/record-fixtures';
 import { SearchQuery, StreamListener } from './search.models';
 import { SearchService } from './search.service';
 import { SearchStore } from './search.store';

@@ -1,18 +1,20 @@
 import { effect, signal, untracked } from '@angular/core';
 import { takeUntilDestroyed } from '@angular/core/rxjs-interop';
 import { Observable, Subject, catchError, map, of, switchMap, tap } from 'rxjs';
-import { agentMessage } from '../../core/agent-message';
+import { HttpErrorResponse } from '@angular/common/http';
+import { agentMessage } from './agent-message';
 
 /**
  * A value the agent answers for `key()`, read again whenever the key changes and on `reload()`;
  * a new read replaces one still under way. Call it in a field initialiser (it ends with the
  * view). The last value stays while a read runs; a failed read clears it and leaves the agent's
- * message (or `fallback`) in `error`.
+ * message (or `fallback`) in `error`, or `notFound`, when given, where the agent answered 404.
  */
 export function latestRead<K, T>(
   key: () => K | null,
   read: (key: K) => Observable<T>,
   fallback: string,
+  notFound?: string,
 ) {
   const value = signal<T | null>(null);
   const error = signal<string | null>(null);
@@ -25,7 +27,7 @@ export function latestRead<K, T>(
         read(k).pipe(
           map((answer) => ({ answer, failure: null })),
           catchError((failure: unknown) =>
-            of({ answer: null, failure: agentMessage(failure) ?? fallback }),
+            of({ answer: null, failure: describe(failure, fallback, notFound) }),
           ),
         ),
       ),
@@ -52,4 +54,9 @@ export function latestRead<K, T>(
     /** Sets the value directly, e.g. with the answer of a change. */
     set: (answer: T) => value.set(answer),
   };
+}
+
+function describe(failure: unknown, fallback: string, notFound?: string): string {
+  const missing = failure instanceof HttpErrorResponse && failure.status === 404;
+  return (missing ? notFound : undefined) ?? agentMessage(failure) ?? fallback;
 }

@@ -1,4 +1,4 @@
-import { MessageRecord } from './message.models';
+import { MessageRecord } from '../app/pages/messages/message.models';
 
 /** A small string record at a given place, for tests. */
 export function record(offset: number, partition = 0): MessageRecord {

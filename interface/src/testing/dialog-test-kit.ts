@@ -1,21 +1,8 @@
 import { DIALOG_DATA, DialogRef } from '@angular/cdk/dialog';
-import { provideHttpClient } from '@angular/common/http';
-import { HttpTestingController, provideHttpClientTesting } from '@angular/common/http/testing';
 import { Provider, Type } from '@angular/core';
 import { TestBed } from '@angular/core/testing';
-import { BackendService } from '../../core/backend.service';
-import { ToastService } from '../../core/toast.service';
-
-export const TEST_API = 'http://agent.test/api/v1';
-
-/** The real HTTP client over a test backend, with the agent at {@link TEST_API}. */
-export function agentTestProviders() {
-  return [
-    provideHttpClient(),
-    provideHttpClientTesting(),
-    { provide: BackendService, useValue: { apiBase: () => TEST_API } },
-  ];
-}
+import { ToastService } from '../app/core/toast.service';
+import { setUpAgentTest } from './test-agent';
 
 /**
  * Opens a dialog view with its data, the caller's recording reference (`{ close: vi.fn() }`) and
@@ -27,14 +14,11 @@ export function openDialog<T, R extends { close: unknown }>(
   ref: R,
   providers: Provider[] = [],
 ) {
-  TestBed.configureTestingModule({
-    providers: [
-      ...agentTestProviders(),
-      { provide: DIALOG_DATA, useValue: data },
-      { provide: DialogRef, useValue: ref },
-      ...providers,
-    ],
-  });
+  const http = setUpAgentTest([
+    { provide: DIALOG_DATA, useValue: data },
+    { provide: DialogRef, useValue: ref },
+    ...providers,
+  ]);
   const fixture = TestBed.createComponent(component);
   fixture.detectChanges();
   const element: HTMLElement = fixture.nativeElement;
@@ -60,7 +44,7 @@ export function openDialog<T, R extends { close: unknown }>(
     type,
     button,
     click,
-    http: TestBed.inject(HttpTestingController),
+    http,
     toasts: TestBed.inject(ToastService).toasts,
   };
 }
