@@ -6,6 +6,7 @@ import { after, before, describe, it } from 'node:test';
 import { agentApi, agentCall } from './agent-api.mjs';
 import { auditPage } from './axe-audit.mjs';
 import { commitOffsets } from './group-fixtures.mjs';
+import { ORDER, REGISTRY, registerSchema } from './schema-fixtures.mjs';
 import { shot, startHarness } from './harness.mjs';
 import { createTopic, deleteTopicsTagged, registerSandbox, runTag } from './topic-fixtures.mjs';
 
@@ -36,12 +37,16 @@ describe('accessibility of every page', () => {
   const tag = runTag();
   const topic = `e2e-${tag}-a11y`;
   const group = `e2e-${tag}-readers`;
+  const subject = `${topic}-value`;
   let harness;
   let clusterId;
 
   before(async () => {
     harness = await startHarness();
-    clusterId = await registerSandbox(harness.agentOrigin, `a11y ${tag}`);
+    clusterId = await registerSandbox(harness.agentOrigin, `a11y ${tag}`, {
+      schemaRegistryUrl: REGISTRY,
+    });
+    await registerSchema(subject, ORDER);
     await createTopic(harness.agentOrigin, clusterId, topic);
     await agentApi(harness.agentOrigin).produce(clusterId, topic, {
       key: 'order-1',
@@ -173,6 +178,19 @@ describe('accessibility of every page', () => {
       name: 'broker configuration',
       route: () => `${cluster()}/brokers/1`,
       dialog: 'Edit configuration',
+    },
+    {
+      name: 'schema subjects',
+      route: () => `${cluster()}/schemas`,
+      ready: async (page) => {
+        await page.getByLabel('Search subjects').fill(subject);
+        await page.getByRole('cell', { name: subject }).waitFor();
+      },
+    },
+    {
+      name: 'schema subject',
+      route: () => `${cluster()}/schemas/${encodeURIComponent(subject)}`,
+      ready: heading(subject),
     },
     {
       name: 'under-replicated partitions',

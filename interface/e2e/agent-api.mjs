@@ -69,11 +69,12 @@ export function agentApi(agentOrigin) {
       for (const cluster of await clusters()) await call('DELETE', `/clusters/${cluster.id}`);
     },
     /** Registers the sandbox broker's plain listener; answers the cluster with its id. */
-    registerSandbox: (name = uniqueName('e2e-sandbox')) =>
+    registerSandbox: (name = uniqueName('e2e-sandbox'), more = {}) =>
       call('POST', '/clusters', {
         name,
         bootstrapServers: SANDBOX_BOOTSTRAP,
         securityProtocol: 'PLAINTEXT',
+        ...more,
       }),
     createTopic: (clusterId, name, partitions = 1) =>
       call('POST', `/clusters/${clusterId}/topics`, {

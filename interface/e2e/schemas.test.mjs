@@ -4,32 +4,7 @@ import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { agentCall, SANDBOX_BOOTSTRAP, topicPath, uniqueName } from './agent-api.mjs';
 import { shotBothThemes, startHarness } from './harness.mjs';
-
-const REGISTRY = `http://127.0.0.1:${process.env.ORVEK_SANDBOX_REGISTRY_PORT ?? 28081}/apis/ccompat/v7`;
-const ORDER = JSON.stringify({
-  type: 'record',
-  name: 'Order',
-  namespace: 'shop',
-  fields: [
-    { name: 'id', type: 'string' },
-    {
-      name: 'customer',
-      type: { type: 'record', name: 'Customer', fields: [{ name: 'name', type: 'string' }] },
-    },
-    { name: 'total', type: { type: 'bytes', logicalType: 'decimal', precision: 9, scale: 2 } },
-  ],
-});
-
-/** Registers a schema through the registry's own API; answers its id. */
-async function registerSchema(subject, schema) {
-  const response = await fetch(`${REGISTRY}/subjects/${subject}/versions`, {
-    method: 'POST',
-    headers: { 'Content-Type': 'application/vnd.schemaregistry.v1+json' },
-    body: JSON.stringify({ schema }),
-  });
-  assert.equal(response.status, 200, await response.clone().text());
-  return (await response.json()).id;
-}
+import { ORDER, REGISTRY, registerSchema } from './schema-fixtures.mjs';
 
 describe('schema registry pages', () => {
   let harness;

@@ -6,9 +6,9 @@ import { agentApi, agentCall as call, agentRequest, topicPath } from './agent-ap
 export const runTag = () =>
   `${Date.now().toString(36)}${Math.floor(Math.random() * 1296).toString(36)}`;
 
-/** Registers the sandbox broker's plain listener and answers its cluster id. */
-export async function registerSandbox(agentOrigin, name) {
-  return (await agentApi(agentOrigin).registerSandbox(name)).id;
+/** Registers the sandbox broker's plain listener (with any further members) and answers its cluster id. */
+export async function registerSandbox(agentOrigin, name, more = {}) {
+  return (await agentApi(agentOrigin).registerSandbox(name, more)).id;
 }
 
 export function createTopic(agentOrigin, clusterId, name, { partitions = 1, configs = {} } = {}) {

@@ -85,7 +85,7 @@ import { SchemaCandidateComponent } from './schema-candidate.component';
             >
           }
         </p>
-        <app-json-viewer class="min-h-0 flex-1" [content]="version.schema" />
+        <app-json-viewer class="min-h-0 flex-1" label="Schema" [content]="version.schema" />
       } @else {
         <div class="flex flex-1 items-center justify-center gap-2 text-[13px] text-muted">
           <app-spinner /> Loading the schema…
