@@ -8,6 +8,7 @@ import com.fasterxml.jackson.databind.node.ObjectNode;
 import com.networknt.schema.Error;
 import com.networknt.schema.InputFormat;
 import com.networknt.schema.Schema;
+import com.networknt.schema.SchemaException;
 import com.networknt.schema.SchemaRegistry;
 import com.networknt.schema.SpecificationVersion;
 import java.io.IOException;
@@ -17,8 +18,12 @@ import java.util.List;
 
 /** JSON Schema bodies are JSON text already; writing one validates it against the schema first. */
 final class JsonSchemaCodec implements SchemaCodec {
-    /** Schemas without {@code $schema} are read as the latest draft. */
-    private static final SchemaRegistry SCHEMAS = SchemaRegistry.withDefaultDialect(SpecificationVersion.DRAFT_2020_12);
+    /**
+     * Schemas without {@code $schema} are read as the latest draft. A schema's text comes from the registry, so
+     * its references are never fetched from the network or read from files: only references inside it resolve.
+     */
+    private static final SchemaRegistry SCHEMAS = SchemaRegistry.withDefaultDialect(SpecificationVersion.DRAFT_2020_12,
+            builder -> builder.schemaLoader(loader -> loader.fetchRemoteResources(false)));
 
     private final Schema schema;
 
@@ -27,7 +32,15 @@ final class JsonSchemaCodec implements SchemaCodec {
     }
 
     static JsonSchemaCodec parse(String text) {
-        return new JsonSchemaCodec(SCHEMAS.getSchema(text, InputFormat.JSON));
+        try {
+            return new JsonSchemaCodec(SCHEMAS.getSchema(text, InputFormat.JSON));
+        } catch (SchemaException e) {
+            throw unusable(e);
+        }
+    }
+
+    private static BadRequest unusable(SchemaException e) {
+        return new BadRequest("The registered JSON Schema cannot be used: " + e.getMessage(), e);
     }
 
     @Override
@@ -71,7 +84,12 @@ final class JsonSchemaCodec implements SchemaCodec {
         } catch (JsonProcessingException e) {
             throw new IllegalStateException(e);
         }
-        List<Error> errors = schema.validate(text, InputFormat.JSON);
+        List<Error> errors;
+        try {
+            errors = schema.validate(text, InputFormat.JSON);
+        } catch (SchemaException e) {
+            throw unusable(e);
+        }
         if (!errors.isEmpty()) {
             Error first = errors.get(0);
             String location = first.getInstanceLocation().toString().replaceFirst("^\\$", "");

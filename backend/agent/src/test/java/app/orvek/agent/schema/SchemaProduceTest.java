@@ -2,6 +2,7 @@ package app.orvek.agent.schema;
 
 import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertThrows;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import app.orvek.agent.SchemaRegistrySandbox;
@@ -12,6 +13,9 @@ import app.orvek.agent.message.MessageTopic;
 import app.orvek.agent.search.TopicRecords;
 import com.google.protobuf.CodedInputStream;
 import java.io.IOException;
+import java.net.InetAddress;
+import java.net.ServerSocket;
+import java.net.SocketTimeoutException;
 import java.nio.ByteBuffer;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
@@ -131,6 +135,22 @@ class SchemaProduceTest {
             Reply refused = produce(c[0], null, c[1]);
             assertEquals(400, refused.status(), c[1] + " -> " + refused.text());
             assertTrue(refused.json().get("message").asText().contains(c[2]), c[1] + " -> " + refused.text());
+        }
+    }
+
+    @Test
+    void aJsonSchemasReferenceElsewhereIsNeverFetched() throws Exception {
+        try (ServerSocket elsewhere = new ServerSocket(0, 50, InetAddress.getLoopbackAddress())) {
+            String subject = SchemaRegistrySandbox.uniqueSubject("remote-ref-value");
+            SchemaRegistrySandbox.register(subject, "JSON", "{\"type\":\"object\",\"properties\":{\"sku\":"
+                    + "{\"$ref\":\"http://127.0.0.1:" + elsewhere.getLocalPort() + "/sku.json\"}}}", List.of());
+            Reply refused = produce(subject, null, "{\"sku\":\"A-1\"}");
+            assertEquals(400, refused.status(), refused.text());
+            assertTrue(refused.json().get("message").asText().startsWith("The registered JSON Schema cannot be used"),
+                    refused.text());
+            // A connection attempt would wait in the backlog; none came.
+            elsewhere.setSoTimeout(200);
+            assertThrows(SocketTimeoutException.class, elsewhere::accept);
         }
     }
 
