@@ -21,7 +21,9 @@ import { ClusterService } from './cluster.service';
       </legend>
       <div class="clear-left grid gap-3 sm:grid-cols-2">
         <div class="sm:col-span-2">
-          <label class="field-label" for="cf-registry-url">URL</label>
+          <label class="field-label" for="cf-registry-url"
+            ><span class="sr-only">Registry </span>URL</label
+          >
           <input
             id="cf-registry-url"
             class="input mono"
@@ -32,7 +34,9 @@ import { ClusterService } from './cluster.service';
           />
         </div>
         <div>
-          <label class="field-label" for="cf-registry-user">User</label>
+          <label class="field-label" for="cf-registry-user"
+            ><span class="sr-only">Registry </span>User</label
+          >
           <input
             id="cf-registry-user"
             class="input mono"
@@ -42,7 +46,9 @@ import { ClusterService } from './cluster.service';
           />
         </div>
         <div>
-          <label class="field-label" for="cf-registry-password">Password</label>
+          <label class="field-label" for="cf-registry-password"
+            ><span class="sr-only">Registry </span>Password</label
+          >
           <input
             id="cf-registry-password"
             class="input mono"
