@@ -7,19 +7,19 @@ import java.util.Map;
 /** A change of topic or broker configuration: values to write and keys to put back on their defaults. */
 public record ConfigUpdate(Map<String, String> set, List<String> reset) {
 
-    /** The same change with absent lists as empty ones; a malformed or contradictory change is a 400. */
-    public ConfigUpdate checked() {
-        Map<String, String> values = values(set, "set");
-        List<String> keys = reset == null ? List.of() : reset;
-        for (String key : keys) {
+    /** Absent lists read as empty ones; a malformed or contradictory change is refused as it is read (400). */
+    public ConfigUpdate {
+        set = values(set, "set");
+        reset = reset == null ? List.of() : reset;
+        for (String key : reset) {
             if (key == null || key.isBlank()) {
                 throw new BadRequest("reset must list configuration names");
             }
-            if (values.containsKey(key)) {
+            if (set.containsKey(key)) {
                 throw new BadRequest(key + " cannot be both set and reset");
             }
         }
-        return new ConfigUpdate(values, List.copyOf(keys));
+        reset = List.copyOf(reset);
     }
 
     public boolean isEmpty() {

@@ -40,8 +40,7 @@ public final class BrokerConfigs {
      * Sets and resets entries of this broker alone (not the cluster-wide defaults); the broker's
      * reason for refusing one (read-only, invalid value) is a 400. Answers the configuration after the change.
      */
-    public List<ConfigEntry> update(String clusterId, String brokerId, ConfigUpdate requested) {
-        ConfigUpdate update = requested.checked();
+    public List<ConfigEntry> update(String clusterId, String brokerId, ConfigUpdate update) {
         Target t = target(clusterId, brokerId);
         if (!update.isEmpty()) {
             if (!update.reset().isEmpty()) {

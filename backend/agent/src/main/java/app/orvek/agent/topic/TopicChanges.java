@@ -58,8 +58,7 @@ public final class TopicChanges {
     }
 
     /** Writes overrides and removes others in one incremental change; Kafka's reason for a bad key is a 400. */
-    public TopicConfigResult updateConfig(String clusterId, String name, ConfigUpdate requested) {
-        ConfigUpdate update = requested.checked();
+    public TopicConfigResult updateConfig(String clusterId, String name, ConfigUpdate update) {
         if (!TopicNames.isLegal(name)) {
             throw TopicNames.notFound(name);
         }
