@@ -13,7 +13,9 @@ export class DialogSave {
   /** The message under the form; validation may set it too. */
   readonly error = signal<string | null>(null);
 
+  /** Ignored while a save is under way (Enter in a field submits the form again). */
   send<T>(request: Observable<T>, fallback: string, saved: (answer: T) => void): void {
+    if (this.running()) return;
     this.running.set(true);
     this.error.set(null);
     request.subscribe({

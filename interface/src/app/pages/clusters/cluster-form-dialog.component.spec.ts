@@ -200,7 +200,7 @@ describe('ClusterFormDialogComponent', () => {
     dialog.save();
     expect(service.create).toHaveBeenCalledTimes(1);
     render();
-    expect(button('Saving…').disabled).toBe(true);
+    expect(button('Saving…').getAttribute('aria-disabled')).toBe('true');
 
     const saved = aCluster({ name: 'Prod' });
     answers.create.next(saved);
@@ -221,7 +221,7 @@ describe('ClusterFormDialogComponent', () => {
     render();
     expect(close).not.toHaveBeenCalled();
     expect(page().querySelector('[role="alert"]')!.textContent!.trim()).toBe(shown);
-    expect(button('Add cluster').disabled).toBe(false);
+    expect(button('Add cluster').getAttribute('aria-disabled')).toBe('false');
     expect(dialog.form.controls.name.value).toBe('Prod');
   });
 

@@ -136,7 +136,7 @@ describe('TopicFormDialogComponent', () => {
     const { byId, type, click, render, element, http, ref, button } = open();
     type(byId('topic-name'), 'orders');
     click('Create topic');
-    expect(button('Creating…').disabled).toBe(true);
+    expect(button('Creating…').getAttribute('aria-disabled')).toBe('true');
     http.expectOne(URL).flush(body, { status: 409, statusText: 'Conflict' });
     render();
     expect(element.textContent).toContain(shown);
