@@ -66,7 +66,7 @@ public final class Agent implements AutoCloseable {
         ClusterService clusters = new ClusterService(store, admins, oauthUrls);
         MessageFeature messages = new MessageFeature(store, admins);
         RateFeature rates = new RateFeature(store, admins, sampling);
-        SearchFeature search = new SearchFeature(store, admins);
+        SearchFeature search = new SearchFeature(store, admins, settings.searchTimeLimit());
 
         // Each feature adds its endpoints here.
         List<ApiRoutes> features = List.of(

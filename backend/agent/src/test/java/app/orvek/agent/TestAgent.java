@@ -29,10 +29,10 @@ public final class TestAgent implements AutoCloseable {
     private final boolean ownsDataDir;
     private Agent agent;
 
-    private TestAgent(Path dataDir, boolean ownsDataDir, RateSampling sampling) throws Exception {
+    private TestAgent(Path dataDir, boolean ownsDataDir, RateSampling sampling, Duration searchTimeLimit) throws Exception {
         this.dataDir = dataDir;
         this.ownsDataDir = ownsDataDir;
-        this.agent = Agent.start(new AgentSettings(0, dataDir, Set.of(DEV_ORIGIN)), sampling);
+        this.agent = Agent.start(new AgentSettings(0, dataDir, Set.of(DEV_ORIGIN), searchTimeLimit), sampling);
     }
 
     public static TestAgent start() throws Exception {
@@ -41,12 +41,17 @@ public final class TestAgent implements AutoCloseable {
 
     /** An agent whose rate sampler ticks on the given timings. */
     public static TestAgent start(RateSampling sampling) throws Exception {
-        return new TestAgent(Files.createTempDirectory("orvek-agent-test"), true, sampling);
+        return new TestAgent(Files.createTempDirectory("orvek-agent-test"), true, sampling, AgentSettings.DEFAULT_SEARCH_TIME_LIMIT);
+    }
+
+    /** An agent whose searches end with TIMEOUT after the given time. */
+    public static TestAgent withSearchTimeLimit(Duration limit) throws Exception {
+        return new TestAgent(Files.createTempDirectory("orvek-agent-test"), true, RateSampling.DEFAULTS, limit);
     }
 
     /** A second agent on the same data folder, as after a restart; the folder stays with its first owner. */
     public static TestAgent startOn(Path dataDir) throws Exception {
-        return new TestAgent(dataDir, false, RateSampling.DEFAULTS);
+        return new TestAgent(dataDir, false, RateSampling.DEFAULTS, AgentSettings.DEFAULT_SEARCH_TIME_LIMIT);
     }
 
     /** The agent's SQLite file, for tests that prepare or inspect what it stored. */
