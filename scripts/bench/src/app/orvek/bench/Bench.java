@@ -73,6 +73,9 @@ public final class Bench {
                         "", String.format("heap after GC %.0f MB", agent.heapAfterGcMb()));
             }
         }
+        if (runs.test("11")) {
+            RatesBench.run(bundle, work.resolve("rates-data"), bootstrap, figures);
+        }
         if (runs.test("7")) {
             InterfaceBench.run(root, stagedJar(bundle), bootstrap, figures);
         }
