@@ -25,6 +25,7 @@ import { GroupOffsetsComponent } from './group-offsets.component';
 import { GroupStateBadgeComponent } from './group-state-badge.component';
 import { OffsetResetDialogComponent, OffsetResetDialogData } from './offset-reset-dialog.component';
 import { GroupTrendComponent } from '../rates/group-trend.component';
+import { UnaddressableName } from '../../core/percent-encode';
 
 export type GroupTab = 'offsets' | 'members';
 
@@ -99,7 +100,11 @@ export class ConsumerGroupDetailComponent {
       error: (failure: unknown) => {
         const missing = failure instanceof HttpErrorResponse && failure.status === 404;
         this.error.set(
-          missing ? 'Consumer group not found.' : 'Could not load the consumer group.',
+          failure instanceof UnaddressableName
+            ? failure.message
+            : missing
+              ? 'Consumer group not found.'
+              : 'Could not load the consumer group.',
         );
         this.loading.set(false);
       },
