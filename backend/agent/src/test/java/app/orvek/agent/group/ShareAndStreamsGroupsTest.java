@@ -123,10 +123,7 @@ class ShareAndStreamsGroupsTest {
         }
         kafka.sort(null);
         assertEquals(kafka, ours);
-        String[] member = GroupCommand.table(Tool.SHARE, shareGroup, "--describe", "--group", shareGroup, "--members").get(0);
-        JsonNode ourMember = detail.get("members").get(0);
-        assertEquals(List.of(member[0], member[2], topic + ":0,1"), List.of(ourMember.get("memberId").asText(),
-                ourMember.get("clientId").asText(), assignment(ourMember)));
+        assertSameMember(Tool.SHARE, shareGroup, detail);
     }
 
     @Test
@@ -142,10 +139,7 @@ class ShareAndStreamsGroupsTest {
         kafka.sort(null);
         assertEquals(List.of("0 7 7 0", "1 4 4 0"), kafka);
         assertEquals(kafka, ours);
-        String[] member = GroupCommand.table(Tool.STREAMS, streamsGroup, "--describe", "--group", streamsGroup, "--members").get(0);
-        JsonNode ourMember = detail.get("members").get(0);
-        assertEquals(List.of(member[0], member[2], topic + ":0,1"), List.of(ourMember.get("memberId").asText(),
-                ourMember.get("clientId").asText(), assignment(ourMember)));
+        assertSameMember(Tool.STREAMS, streamsGroup, detail);
     }
 
     /** Offsets of these groups are not reset or deleted here: the refusal says why. */
@@ -159,6 +153,14 @@ class ShareAndStreamsGroupsTest {
                 : agent.delete(target);
         assertEquals(409, reply.status(), reply.text());
         assertTrue(reply.json().get("message").asText().contains(reason), reply.text());
+    }
+
+    /** The one member's id and client id as Kafka's command lists them, assigned both partitions. */
+    private static void assertSameMember(Tool tool, String groupId, JsonNode detail) {
+        String[] member = GroupCommand.table(tool, groupId, "--describe", "--group", groupId, "--members").get(0);
+        JsonNode ours = detail.get("members").get(0);
+        assertEquals(List.of(member[0], member[2], topic + ":0,1"),
+                List.of(ours.get("memberId").asText(), ours.get("clientId").asText(), assignment(ours)));
     }
 
     /** "topic:0,1" as Kafka's member listings write an assignment. */
