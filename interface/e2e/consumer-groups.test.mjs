@@ -1,7 +1,7 @@
 // Consumer-group pages against the real agent, the shared sandbox broker and real Java consumers:
 // the list with search and state filter, a group's figures, offsets and members, a reset previewed
-// then applied, the refusal while a group has members, a topic's Consumers tab, and a deep link
-// to a group whose id is full of special characters.
+// then applied, the refusal while a group has members, a topic's Consumers tab, a deep link
+// to a group whose id is full of special characters, and deleting one topic's offsets.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { agentCall, floodTopic } from './agent-api.mjs';
@@ -28,6 +28,10 @@ describe('consumer group pages', () => {
   const live = `e2e-${tag}-live`;
   const billing = `e2e-${tag}-billing`;
   const special = `e2e ${tag}/ü 100%+#?`;
+  // Outside the tag, so that the list's search for the tag finds the three groups above only.
+  const twoTopics = `e2e-${runTag()}-two-topics`;
+  const auditA = `e2e-${tag}-audit-a`;
+  const auditB = `e2e-${tag}-audit-b`;
   let harness;
   let agent;
   let clusterId;
@@ -47,11 +51,16 @@ describe('consumer group pages', () => {
     member = await runConsumer(live, topic);
     await commitOffsets(billing, topic, { 0: 200, 1: 5, 2: 10 });
     await commitOffsets(special, topic, { 0: 1_500 });
+    for (const audit of [auditA, auditB]) {
+      await createTopic(agent, clusterId, audit, { partitions: 1 });
+      await produceRecords(agent, clusterId, audit, 0, 5);
+      await commitOffsets(twoTopics, audit, { 0: 2 });
+    }
   });
 
   after(async () => {
     await member?.stop();
-    for (const group of [live, billing, special]) {
+    for (const group of [live, billing, special, twoTopics]) {
       await agentCall(agent, 'DELETE', groupPath(group)).catch(() => {});
     }
     if (clusterId) await deleteTopicsTagged(agent, clusterId, tag);
@@ -243,6 +252,23 @@ describe('consumer group pages', () => {
     await toast(page, 'Consumer group deleted').filter({ hasText: special }).waitFor();
     await page.getByRole('heading', { name: 'Consumer groups' }).waitFor();
     await assert.rejects(agentCall(agent, 'GET', groupPath(special)), /answered 404/);
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
+  it("deletes one topic's offsets after a confirmation and keeps the group's others", async () => {
+    const { page, context, problems } = await openGroup(twoTopics);
+    await page.getByTitle(`Delete the committed offsets on ${auditA}`).click();
+    await page.getByRole('button', { name: 'Delete offsets' }).last().click();
+    await toast(page, 'Offsets deleted').filter({ hasText: auditA }).waitFor();
+    await page.getByTitle(`Delete the committed offsets on ${auditA}`).waitFor({ state: 'detached' });
+    await page.getByTitle(`Delete the committed offsets on ${auditB}`).waitFor();
+
+    const detail = await agentCall(agent, 'GET', groupPath(twoTopics));
+    assert.deepEqual(
+      detail.offsets.map((o) => [o.topic, o.partition, o.committedOffset]),
+      [[auditB, 0, 2]],
+    );
     assert.deepEqual(problems, []);
     await context.close();
   });

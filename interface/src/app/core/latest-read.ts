@@ -3,6 +3,7 @@ import { takeUntilDestroyed } from '@angular/core/rxjs-interop';
 import { Observable, Subject, catchError, map, of, switchMap, tap } from 'rxjs';
 import { HttpErrorResponse } from '@angular/common/http';
 import { agentMessage } from './agent-message';
+import { UnaddressableName } from './percent-encode';
 
 /**
  * A value the agent answers for `key()`, read again whenever the key changes and on `reload()`;
@@ -57,6 +58,8 @@ export function latestRead<K, T>(
 }
 
 function describe(failure: unknown, fallback: string, notFound?: string): string {
+  // Refused before any request: the name itself cannot travel in a path.
+  if (failure instanceof UnaddressableName) return failure.message;
   const missing = failure instanceof HttpErrorResponse && failure.status === 404;
   return (missing ? notFound : undefined) ?? agentMessage(failure) ?? fallback;
 }

@@ -54,6 +54,26 @@ describe('ConsumerGroupService', () => {
     http.expectOne({ method: 'DELETE', url: `${GROUPS}/${encoded}/offsets/a%2Fb` }).flush(null);
   });
 
+  it.each(['.', '..'])(
+    'sends nothing for the group id %s, which browsers would resolve to another endpoint',
+    (groupId) => {
+      const failures: unknown[] = [];
+      const fail = { error: (e: unknown) => failures.push(e) };
+      service.get('c-1', groupId).subscribe(fail);
+      service.delete('c-1', groupId).subscribe(fail);
+      service.reset('c-1', groupId, { to: 'EARLIEST', dryRun: true } as ResetRequest).subscribe(fail);
+      service.deleteOffsets('c-1', groupId, 't').subscribe(fail);
+      http.expectNone(() => true);
+      expect(failures).toHaveLength(4);
+      failures.forEach((e) => expect((e as Error).message).toContain(`"${groupId}"`));
+    },
+  );
+
+  it('sends a group id of three dots as it is', () => {
+    service.get('c-1', '...').subscribe();
+    http.expectOne({ method: 'GET', url: `${GROUPS}/...` }).flush({});
+  });
+
   it("asks for a topic's groups a page at a time", () => {
     service.topicConsumers('c-1', 'my topic', 2, 50).subscribe();
     const req = http.expectOne(() => true);

@@ -3,7 +3,7 @@ import { Injectable, inject } from '@angular/core';
 import { Observable } from 'rxjs';
 import { PageResult } from '../../core/api.models';
 import { BackendService } from '../../core/backend.service';
-import { percentEncode } from '../../core/percent-encode';
+import { percentEncode, withSegment } from '../../core/percent-encode';
 import {
   GroupDetail,
   GroupState,
@@ -34,7 +34,7 @@ export class ConsumerGroupService {
   }
 
   get(clusterId: string, groupId: string): Observable<GroupDetail> {
-    return this.http.get<GroupDetail>(this.groupUrl(clusterId, groupId));
+    return this.atGroup(clusterId, groupId, (url) => this.http.get<GroupDetail>(url));
   }
 
   /** The groups with committed offsets on one topic. */
@@ -52,20 +52,28 @@ export class ConsumerGroupService {
 
   /** With `dryRun` the plan only; otherwise the plan as applied. */
   reset(clusterId: string, groupId: string, request: ResetRequest): Observable<ResetPlan> {
-    return this.http.post<ResetPlan>(`${this.groupUrl(clusterId, groupId)}/offsets/reset`, request);
+    return this.atGroup(clusterId, groupId, (url) =>
+      this.http.post<ResetPlan>(`${url}/offsets/reset`, request),
+    );
   }
 
   delete(clusterId: string, groupId: string): Observable<unknown> {
-    return this.http.delete(this.groupUrl(clusterId, groupId));
+    return this.atGroup(clusterId, groupId, (url) => this.http.delete(url));
   }
 
   deleteOffsets(clusterId: string, groupId: string, topic: string): Observable<unknown> {
-    return this.http.delete(`${this.groupUrl(clusterId, groupId)}/offsets/${percentEncode(topic)}`);
+    return this.atGroup(clusterId, groupId, (url) =>
+      this.http.delete(`${url}/offsets/${percentEncode(topic)}`),
+    );
   }
 
   /** The cluster id goes in as given; the group id is encoded as one segment, as topic names are. */
-  private groupUrl(clusterId: string, groupId: string): string {
-    return `${this.groupsUrl(clusterId)}/${percentEncode(groupId)}`;
+  private atGroup<T>(
+    clusterId: string,
+    groupId: string,
+    request: (url: string) => Observable<T>,
+  ): Observable<T> {
+    return withSegment(groupId, (segment) => request(`${this.groupsUrl(clusterId)}/${segment}`));
   }
 
   private groupsUrl(clusterId: string): string {

@@ -2,7 +2,7 @@ import { HttpClient, HttpParams } from '@angular/common/http';
 import { Injectable, inject } from '@angular/core';
 import { Observable } from 'rxjs';
 import { BackendService } from '../../core/backend.service';
-import { percentEncode } from '../../core/percent-encode';
+import { percentEncode, withSegment } from '../../core/percent-encode';
 import { GroupTrend, TopicRates } from './rates.models';
 
 /** The agent's rate and trend endpoints; asking keeps a series sampled. `since` leaves out points already held. */
@@ -19,9 +19,11 @@ export class RatesService {
   }
 
   groupTrend(clusterId: string, groupId: string, since: number | null): Observable<GroupTrend> {
-    return this.http.get<GroupTrend>(
-      `${this.backend.apiBase()}/clusters/${clusterId}/consumer-groups/${percentEncode(groupId)}/trend`,
-      { params: sinceParam(since) },
+    return withSegment(groupId, (segment) =>
+      this.http.get<GroupTrend>(
+        `${this.backend.apiBase()}/clusters/${clusterId}/consumer-groups/${segment}/trend`,
+        { params: sinceParam(since) },
+      ),
     );
   }
 }

@@ -70,7 +70,7 @@ public final class Agent implements AutoCloseable {
         SchemaRegistries registries = new SchemaRegistries(admins);
         MessageFeature messages = new MessageFeature(store, admins, registries);
         RateFeature rates = new RateFeature(store, admins, sampling);
-        SearchFeature search = new SearchFeature(store, admins, registries);
+        SearchFeature search = new SearchFeature(store, admins, registries, settings.searchTimeLimit());
 
         // Each feature adds its endpoints here.
         List<ApiRoutes> features = List.of(

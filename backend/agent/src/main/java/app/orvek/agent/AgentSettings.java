@@ -1,6 +1,7 @@
 package app.orvek.agent;
 
 import java.nio.file.Path;
+import java.time.Duration;
 import java.util.Arrays;
 import java.util.LinkedHashSet;
 import java.util.Locale;
@@ -8,9 +9,14 @@ import java.util.Map;
 import java.util.Set;
 import java.util.regex.Pattern;
 
-/** The agent's settings, read from its environment. */
-public record AgentSettings(int port, Path dataDir, Set<String> allowedOrigins) {
+/**
+ * The agent's settings, read from its environment.
+ *
+ * @param searchTimeLimit how long a search may run before it ends by itself with TIMEOUT
+ */
+public record AgentSettings(int port, Path dataDir, Set<String> allowedOrigins, Duration searchTimeLimit) {
     public static final int DEFAULT_PORT = 8090;
+    public static final Duration DEFAULT_SEARCH_TIME_LIMIT = Duration.ofMinutes(5);
 
     /** Exactly scheme, host and optional port: what a browser sends as Origin. */
     private static final Pattern ORIGIN = Pattern.compile("[a-z][a-z0-9+.-]*://[^/?#@\\s]+", Pattern.CASE_INSENSITIVE);
@@ -31,8 +37,29 @@ public record AgentSettings(int port, Path dataDir, Set<String> allowedOrigins) 
         allowedOrigins = Set.copyOf(all);
     }
 
+    public AgentSettings(int port, Path dataDir, Set<String> allowedOrigins) {
+        this(port, dataDir, allowedOrigins, DEFAULT_SEARCH_TIME_LIMIT);
+    }
+
     public static AgentSettings fromEnvironment(Map<String, String> env) {
-        return new AgentSettings(port(env.get("ORVEK_AGENT_PORT")), dataDir(env), origins(env.get("ORVEK_AGENT_ALLOWED_ORIGINS")));
+        return new AgentSettings(port(env.get("ORVEK_AGENT_PORT")), dataDir(env), origins(env.get("ORVEK_AGENT_ALLOWED_ORIGINS")),
+                searchTimeLimit(env.get("ORVEK_AGENT_SEARCH_TIME_LIMIT")));
+    }
+
+    /** Whole seconds, at least one; unset means five minutes. */
+    private static Duration searchTimeLimit(String raw) {
+        if (raw == null || raw.isBlank()) {
+            return DEFAULT_SEARCH_TIME_LIMIT;
+        }
+        try {
+            long seconds = Long.parseLong(raw.trim());
+            if (seconds >= 1) {
+                return Duration.ofSeconds(seconds);
+            }
+        } catch (NumberFormatException e) {
+            // reported below
+        }
+        throw new IllegalArgumentException("ORVEK_AGENT_SEARCH_TIME_LIMIT must be a whole number of seconds, at least 1, not '" + raw + "'");
     }
 
     private static int port(String raw) {

@@ -4,6 +4,7 @@ import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertThrows;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
+import java.time.Duration;
 import java.util.Map;
 import java.util.Set;
 import org.junit.jupiter.api.Test;
@@ -43,6 +44,19 @@ class AgentSettingsTest {
         assertTrue(e.getMessage().contains("ORVEK_AGENT_ALLOWED_ORIGINS"), e.getMessage());
         if (value.toLowerCase().contains("null")) {
             assertTrue(e.getMessage().contains("\"null\""), e.getMessage());
+        }
+    }
+
+    /** Unset is five minutes; a number of seconds lowers or raises it; anything else stops the start with the setting named. */
+    @ParameterizedTest
+    @CsvSource(nullValues = "unset", value = {"unset, 300", "' 30 ', 30", "0, error", "-5, error", "5m, error", "1.5, error"})
+    void searchTimeLimitIsWholeSeconds(String value, String expected) {
+        Map<String, String> env = value == null ? Map.of() : Map.of("ORVEK_AGENT_SEARCH_TIME_LIMIT", value);
+        if (expected.equals("error")) {
+            IllegalArgumentException e = assertThrows(IllegalArgumentException.class, () -> AgentSettings.fromEnvironment(env));
+            assertTrue(e.getMessage().contains("ORVEK_AGENT_SEARCH_TIME_LIMIT"), e.getMessage());
+        } else {
+            assertEquals(Duration.ofSeconds(Long.parseLong(expected)), AgentSettings.fromEnvironment(env).searchTimeLimit());
         }
     }
 }

@@ -5,6 +5,7 @@ import app.orvek.agent.store.DataFolder;
 import app.orvek.harness.AgentClient;
 import java.nio.file.Files;
 import java.nio.file.Path;
+import java.time.Duration;
 import java.util.Comparator;
 import java.util.Set;
 import java.util.stream.Stream;
@@ -24,8 +25,10 @@ public final class TestAgent extends AgentClient implements AutoCloseable {
         this.ownsDataDir = ownsDataDir;
     }
 
-    private static TestAgent start(Path dataDir, boolean ownsDataDir, RateSampling sampling) throws Exception {
-        return new TestAgent(Agent.start(new AgentSettings(0, dataDir, Set.of(DEV_ORIGIN)), sampling), dataDir, ownsDataDir);
+    private static TestAgent start(Path dataDir, boolean ownsDataDir, RateSampling sampling, Duration searchTimeLimit)
+            throws Exception {
+        return new TestAgent(Agent.start(new AgentSettings(0, dataDir, Set.of(DEV_ORIGIN), searchTimeLimit), sampling),
+                dataDir, ownsDataDir);
     }
 
     public static TestAgent start() throws Exception {
@@ -34,12 +37,17 @@ public final class TestAgent extends AgentClient implements AutoCloseable {
 
     /** An agent whose rate sampler ticks on the given timings. */
     public static TestAgent start(RateSampling sampling) throws Exception {
-        return start(Files.createTempDirectory("orvek-agent-test"), true, sampling);
+        return start(Files.createTempDirectory("orvek-agent-test"), true, sampling, AgentSettings.DEFAULT_SEARCH_TIME_LIMIT);
+    }
+
+    /** An agent whose searches end with TIMEOUT after the given time. */
+    public static TestAgent withSearchTimeLimit(Duration limit) throws Exception {
+        return start(Files.createTempDirectory("orvek-agent-test"), true, RateSampling.DEFAULTS, limit);
     }
 
     /** A second agent on the same data folder, as after a restart; the folder stays with its first owner. */
     public static TestAgent startOn(Path dataDir) throws Exception {
-        return start(dataDir, false, RateSampling.DEFAULTS);
+        return start(dataDir, false, RateSampling.DEFAULTS, AgentSettings.DEFAULT_SEARCH_TIME_LIMIT);
     }
 
     /** The agent's SQLite file, for tests that prepare or inspect what it stored. */

@@ -68,13 +68,16 @@ public final class Bench {
             if (runs.test("10")) {
                 SearchBench.run(agent, clusterId, bootstrap, work, figures);
             }
-            if (runs.test("11")) {
+            if (runs.test("12")) {
                 SchemaBrowseBench.run(agent.client, bootstrap, figures);
             }
             if (runs.test("6")) {
                 figures.add("6. Agent resident memory, after the runs", String.format("%.0f MB", new ProcessProbe(agent.pid()).residentMb()),
                         "", String.format("heap after GC %.0f MB", agent.heapAfterGcMb()));
             }
+        }
+        if (runs.test("11")) {
+            RatesBench.run(bundle, work.resolve("rates-data"), bootstrap, figures);
         }
         if (runs.test("7")) {
             InterfaceBench.run(root, stagedJar(bundle), bootstrap, figures);

@@ -59,7 +59,7 @@ final class Figures {
             header.add("Figures " + String.join(", ", only) + " from a run of " + when + " on `" + machine + "`");
         }
         rows.forEach(row -> table.add("| " + row.figure() + " | " + row.measured() + " | " + row.goal() + " | " + row.peer() + " |"));
-        table.sort(Comparator.comparing(line -> number(line.substring(2))));
+        table.sort(Comparator.comparingInt(line -> Integer.parseInt(number(line.substring(2)))));
         StringBuilder md = new StringBuilder(BEGIN).append("\n");
         md.append(String.join("\n\n", header)).append("\n\n");
         md.append("| Figure | Measured | Goal | Peer |\n|---|---|---|---|\n");

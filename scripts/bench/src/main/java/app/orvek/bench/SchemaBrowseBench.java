@@ -29,7 +29,7 @@ final class SchemaBrowseBench {
     }
 
     static void run(AgentClient agent, String bootstrap, Figures figures) throws Exception {
-        String figure = "11. Browse 500 Avro records, 12 partitions";
+        String figure = "12. Browse 500 Avro records, 12 partitions";
         String registry = registryUrl();
         Map<String, Object> cluster = new LinkedHashMap<>();
         cluster.put("name", "Bench broker with registry");

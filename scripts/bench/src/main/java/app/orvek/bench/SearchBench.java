@@ -1,6 +1,7 @@
 package app.orvek.bench;
 
 import app.orvek.harness.AgentProcess;
+import app.orvek.harness.ProcessProbe;
 import java.io.BufferedReader;
 import java.io.InputStream;
 import java.io.InputStreamReader;
@@ -18,13 +19,15 @@ import java.util.List;
 /**
  * Search and export over the whole 1.2 M-record topic, each beside kcat doing the same work as a
  * cold process in the same run: a search for a value only the very last record holds (kcat piped
- * into grep), and an export to a file (kcat's JSON envelope into a file). Then the agent's heap
- * after a full collection, against the heap before the first search.
+ * into grep), and an export to a file (kcat's JSON envelope into a file). Then how soon a search's
+ * readers close after its client leaves, and the agent's heap after a full collection, against the
+ * heap before the first search.
  */
 final class SearchBench {
     private static final int WARM_UPS = 1;
     private static final int RUNS = 3;
     private static final int PEER_RUNS = 3;
+    private static final int CANCEL_RUNS = 10;
     private static final HttpClient HTTP = HttpClient.newBuilder().version(HttpClient.Version.HTTP_1_1).build();
 
     private SearchBench() {
@@ -82,9 +85,53 @@ final class SearchBench {
         Files.deleteIfExists(exported);
         Files.deleteIfExists(kcatFile);
 
+        List<Double> cancelMillis = new ArrayList<>();
+        int brokerPort = Integer.parseInt(bootstrap.substring(bootstrap.lastIndexOf(':') + 1));
+        URI slowSearch = URI.create(messages + "/search?in=VALUE&q=absent-from-every-record");
+        for (int i = 0; i < WARM_UPS + CANCEL_RUNS; i++) {
+            double took = cancelToReadersClosed(slowSearch, new ProcessProbe(agent.pid()), brokerPort);
+            if (i >= WARM_UPS) {
+                cancelMillis.add(took);
+            }
+        }
+        Stats cancel = Stats.of(cancelMillis);
+        figures.add("10. Search cancel: stream closed to readers closed", "median " + Stats.ms(cancel.p50()) + " · max "
+                + Stats.ms(cancelMillis.stream().mapToDouble(Double::doubleValue).max().orElseThrow()), "≤ 100 ms",
+                CANCEL_RUNS + " searches closed mid-way; the agent's broker connections watched in /proc");
+
         double heapAfter = agent.heapAfterGcMb();
         figures.add("10. Agent heap after the searches and exports", String.format("%.0f MB after GC", heapAfter),
                 "bounded (no growth with topic size)", String.format("%.0f MB before the first search", heapBefore));
+    }
+
+    /**
+     * Opens a search that runs for seconds, waits for its first progress event, closes the stream and
+     * times until the agent holds no more connections to the broker than before the search: each of
+     * the search's readers has its own, and closing a reader closes them. Answers milliseconds.
+     */
+    private static double cancelToReadersClosed(URI search, ProcessProbe probe, int brokerPort) throws Exception {
+        int before = probe.connectionsTo(brokerPort);
+        HttpResponse<InputStream> response = HTTP.send(HttpRequest.newBuilder(search).build(), HttpResponse.BodyHandlers.ofInputStream());
+        InputStream body = response.body();
+        BufferedReader lines = new BufferedReader(new InputStreamReader(body, StandardCharsets.UTF_8));
+        for (String line = lines.readLine(); !"event: progress".equals(line); line = lines.readLine()) {
+            if (line == null) {
+                throw new IllegalStateException("the search stream ended before its first progress event");
+            }
+        }
+        if (probe.connectionsTo(brokerPort) <= before) {
+            throw new IllegalStateException("the running search holds no broker connection of its own to watch");
+        }
+        long closed = System.nanoTime();
+        body.close();
+        long deadline = closed + 10_000_000_000L;
+        while (probe.connectionsTo(brokerPort) > before) {
+            if (System.nanoTime() > deadline) {
+                throw new IllegalStateException("the search's readers still hold their connections 10 s after the stream closed");
+            }
+            Thread.onSpinWait();
+        }
+        return (System.nanoTime() - closed) / 1e6;
     }
 
     /** Opens the search stream and reads it to its done event; answers "<reason>, <matched> match(es)". */

@@ -37,6 +37,8 @@ class BadInputTest {
     private AgentClient client;
     private String clusterId;
     private final String topic = "faults-fuzz-" + RUN;
+    /** No such group exists: every reset is validated before the group is looked up, and none applies. */
+    private final String group = "faults-group-" + RUN;
     private final List<String> createdTopics = new ArrayList<>();
 
     /** One endpoint with a valid body; {c} and {t} stand for the cluster id and topic name. */
@@ -95,7 +97,9 @@ class BadInputTest {
                 new BodyEndpoint("POST", "/api/v1/clusters/{c}/topics/{t}/messages", produce(), true),
                 // Only a reset in the valid body: the shared broker's settings must not change under the fuzzing.
                 new BodyEndpoint("PUT", "/api/v1/clusters/{c}/brokers/1/config",
-                        ordered("set", Map.of(), "reset", List.of("message.max.bytes")), true));
+                        ordered("set", Map.of(), "reset", List.of("message.max.bytes")), true),
+                new BodyEndpoint("POST", "/api/v1/clusters/{c}/consumer-groups/{g}/offsets/reset", ordered("topics", List.of("faults-fuzz-" + RUN),
+                        "partitions", List.of(0), "to", "SHIFT", "shift", -1, "timestamp", 0, "offset", 0, "dryRun", true), true));
     }
 
     @ParameterizedTest(name = "{0}")
@@ -130,7 +134,10 @@ class BadInputTest {
                 new QueryEndpoint("/api/v1/clusters/{c}/topics/{t}/messages",
                         ordered("position", "TIMESTAMP", "limit", "5", "timestamp", "0")),
                 new QueryEndpoint("/api/v1/clusters/{c}/topics/{t}/messages/stream", ordered("partition", "0")),
-                new QueryEndpoint("/api/v1/clusters/{c}/health/partitions", ordered("kind", "OFFLINE", "page", "0", "size", "20")));
+                new QueryEndpoint("/api/v1/clusters/{c}/health/partitions", ordered("kind", "OFFLINE", "page", "0", "size", "20")),
+                new QueryEndpoint("/api/v1/clusters/{c}/consumer-groups",
+                        ordered("page", "0", "size", "50", "search", "fuzz", "state", "STABLE,EMPTY")),
+                new QueryEndpoint("/api/v1/clusters/{c}/topics/{t}/consumer-groups", ordered("page", "0", "size", "20")));
     }
 
     @ParameterizedTest(name = "{0}")
@@ -167,7 +174,14 @@ class BadInputTest {
                 new String[] {"GET", "/api/v1/clusters/{c}/topics/{t}/messages/stream"},
                 new String[] {"GET", "/api/v1/clusters/{c}/brokers"}, new String[] {"GET", "/api/v1/clusters/{c}/health"},
                 new String[] {"GET", "/api/v1/clusters/{c}/brokers/{t}/config"},
-                new String[] {"PUT", "/api/v1/clusters/{c}/brokers/{t}/config"});
+                new String[] {"PUT", "/api/v1/clusters/{c}/brokers/{t}/config"},
+                new String[] {"GET", "/api/v1/clusters/{c}/consumer-groups"},
+                new String[] {"GET", "/api/v1/clusters/{c}/topics/{t}/consumer-groups"},
+                // Here {t} stands in the group id's place too.
+                new String[] {"GET", "/api/v1/clusters/{c}/consumer-groups/{t}"},
+                new String[] {"DELETE", "/api/v1/clusters/{c}/consumer-groups/{t}"},
+                new String[] {"POST", "/api/v1/clusters/{c}/consumer-groups/{t}/offsets/reset"},
+                new String[] {"DELETE", "/api/v1/clusters/{c}/consumer-groups/{t}/offsets/{t}"});
         Verdict verdict = new Verdict();
         for (String segment : FuzzValues.SEGMENT) {
             for (String[] route : routes) {
@@ -216,7 +230,7 @@ class BadInputTest {
     }
 
     private String resolve(String path) {
-        return path.replace("{c}", clusterId).replace("{t}", topic);
+        return path.replace("{c}", clusterId).replace("{t}", topic).replace("{g}", group);
     }
 
     private static String abbreviate(String text) {

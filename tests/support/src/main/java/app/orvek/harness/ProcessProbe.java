@@ -13,6 +13,8 @@ import java.util.Set;
 /** What the kernel says about a process: memory, threads and open TCP connections. */
 public final class ProcessProbe {
     private static final String ESTABLISHED = "01";
+    /** The kernel's USER_HZ, 100 on every Linux build the agent runs on. */
+    private static final int CLOCK_TICKS = 100;
 
     private final long pid;
 
@@ -23,6 +25,14 @@ public final class ProcessProbe {
     /** Resident set size in MiB. */
     public double residentMb() throws IOException {
         return statusField("VmRSS:") / 1024.0;
+    }
+
+    /** CPU time the process has used so far, user and system, in seconds. */
+    public double cpuSeconds() throws IOException {
+        String stat = Files.readString(Path.of("/proc", Long.toString(pid), "stat"));
+        // Fields after the command name, which may hold spaces: utime and stime are the 12th and 13th.
+        String[] f = stat.substring(stat.lastIndexOf(')') + 2).split(" ");
+        return (Long.parseLong(f[11]) + Long.parseLong(f[12])) / (double) CLOCK_TICKS;
     }
 
     /** Names of the threads (as the kernel keeps them: the first 15 characters) that start with none of {@code prefixes}. */

@@ -43,14 +43,14 @@ public final class GroupChanges {
     /** Kafka refuses while a member is subscribed to the topic: that is a 409. */
     public void deleteOffsets(String clusterId, String groupId, String topic) {
         ClusterSession s = ClusterSession.open(store, admins, clusterId);
+        if (GroupKind.share(GroupLookup.type(s, listings, groupId))) {
+            throw new Conflict("Group " + groupId + " is a share group; it keeps start offsets, not committed offsets, to delete");
+        }
         Map<TopicPartition, OffsetAndMetadata> committed = CommittedOffsets.of(s, groupId);
         Set<TopicPartition> onTopic = committed.keySet().stream()
                 .filter(p -> p.topic().equals(topic))
                 .collect(Collectors.toSet());
         if (onTopic.isEmpty()) {
-            if (committed.isEmpty()) {
-                GroupLookup.describe(s, groupId);
-            }
             throw new NotFound("Consumer group " + groupId + " has no committed offsets on topic " + topic);
         }
         try {

@@ -12,6 +12,6 @@ public final class GroupFeature {
     public static ApiRoutes routes(ClusterStore store, AdminClients admins) {
         GroupListings listings = new GroupListings(admins);
         return new GroupController(new GroupQueries(store, admins, listings), new TopicConsumers(store, admins, listings),
-                new OffsetResets(store, admins), new GroupChanges(store, admins, listings));
+                new OffsetResets(store, admins, listings), new GroupChanges(store, admins, listings));
     }
 }

@@ -9,7 +9,7 @@ import org.apache.kafka.clients.admin.GroupListing;
 import org.apache.kafka.clients.admin.ListGroupsOptions;
 
 /**
- * Each cluster's consumer groups as last listed. Finding a topic's groups starts from every group of
+ * Each cluster's consumer, share and Streams groups as last listed. Finding a topic's groups starts from every group of
  * the cluster; keeping that list a few seconds lets the pages and refreshes of such a look-up share
  * one listing. Deleting a group, or changing or deleting the registration, drops it.
  */
@@ -30,8 +30,10 @@ final class GroupListings {
 
     /** The list kept from a listing of the last few seconds, or a fresh one. */
     List<GroupListing> recent(ClusterSession s) {
-        return recent.get(s.registration().id(), () -> List.copyOf(s.deadline().await(
-                s.admin().listGroups(s.deadline().limit(ListGroupsOptions.forConsumerGroups())).all())));
+        return recent.get(s.registration().id(), () -> s.deadline().await(
+                s.admin().listGroups(s.deadline().limit(new ListGroupsOptions())).all()).stream()
+                .filter(GroupKind::shown)
+                .toList());
     }
 
     void forget(String clusterId) {

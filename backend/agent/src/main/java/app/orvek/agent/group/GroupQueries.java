@@ -20,14 +20,11 @@ import java.util.List;
 import java.util.Locale;
 import java.util.Map;
 import java.util.Set;
+import java.util.TreeMap;
 import java.util.TreeSet;
 import java.util.stream.Collectors;
-import org.apache.kafka.clients.admin.ConsumerGroupDescription;
-import org.apache.kafka.clients.admin.DescribeConsumerGroupsResult;
-import org.apache.kafka.clients.admin.GroupListing;
-import org.apache.kafka.clients.admin.MemberDescription;
-import org.apache.kafka.clients.consumer.OffsetAndMetadata;
 import org.apache.kafka.common.GroupState;
+import org.apache.kafka.common.GroupType;
 import org.apache.kafka.common.TopicPartition;
 
 /** Reading groups: the paged list with lag, and one group in full. */
@@ -54,23 +51,23 @@ public final class GroupQueries {
         Set<GroupState> wanted = states(states);
         String needle = search == null ? "" : search.toLowerCase(Locale.ROOT);
         ClusterSession s = ClusterSession.open(store, admins, clusterId);
-        List<String> matching = listings.fresh(s).stream()
+        Map<String, GroupType> matching = new TreeMap<>(BY_ID);
+        listings.fresh(s).stream()
                 .filter(g -> needle.isEmpty() || g.groupId().toLowerCase(Locale.ROOT).contains(needle))
                 .filter(g -> wanted.isEmpty() || wanted.contains(g.groupState().orElse(GroupState.UNKNOWN)))
-                .map(GroupListing::groupId)
-                .sorted(BY_ID)
-                .toList();
-        PageResult<String> listed = PageResult.of(matching, page);
-        List<String> ids = listed.content();
-        DescribeConsumerGroupsResult describing = ids.isEmpty() ? null : GroupLookup.start(s, ids);
-        Map<String, Map<TopicPartition, OffsetAndMetadata>> committed = CommittedOffsets.of(s, ids, null);
-        Map<String, ConsumerGroupDescription> groups = ids.isEmpty() ? Map.of() : GroupLookup.existing(s, describing, ids);
+                .forEach(g -> matching.put(g.groupId(), GroupKind.type(g)));
+        PageResult<String> listed = PageResult.of(List.copyOf(matching.keySet()), page);
+        Map<String, GroupType> onPage = new HashMap<>();
+        listed.content().forEach(id -> onPage.put(id, matching.get(id)));
+        GroupLookup.Describing describing = GroupLookup.start(s, onPage);
+        Map<String, Map<TopicPartition, GroupOffset>> committed = CommittedOffsets.of(s, onPage, null);
+        Map<String, DescribedGroup> groups = describing.existing();
         Set<TopicPartition> partitions = new HashSet<>();
         committed.values().forEach(offsets -> partitions.addAll(offsets.keySet()));
         Map<TopicPartition, Long> ends = LogOffsets.ends(s, partitions);
         List<GroupSummary> rows = new ArrayList<>();
-        for (String id : ids) {
-            ConsumerGroupDescription group = groups.get(id);
+        for (String id : listed.content()) {
+            DescribedGroup group = groups.get(id);
             if (group != null) {
                 rows.add(GroupFigures.summary(group, committed.getOrDefault(id, Map.of()), ends));
             }
@@ -78,14 +75,19 @@ public final class GroupQueries {
         return new PageResult<>(rows, listed.totalElements(), listed.page(), listed.size());
     }
 
+    /**
+     * One group in full. A share group's offsets are its share-partition start offsets, with the
+     * broker's lag figure (see {@link GroupOffset}).
+     */
     public GroupDetail detail(String clusterId, String groupId) {
         ClusterSession s = ClusterSession.open(store, admins, clusterId);
-        DescribeConsumerGroupsResult describing = GroupLookup.start(s, List.of(groupId));
-        Map<TopicPartition, OffsetAndMetadata> committed = CommittedOffsets.of(s, groupId);
-        ConsumerGroupDescription group = GroupLookup.one(s, describing, groupId);
+        Map<String, GroupType> type = Map.of(groupId, GroupLookup.type(s, listings, groupId));
+        GroupLookup.Describing describing = GroupLookup.start(s, type);
+        Map<TopicPartition, GroupOffset> committed = CommittedOffsets.of(s, type, null).getOrDefault(groupId, Map.of());
+        DescribedGroup group = describing.one(groupId);
 
-        Map<TopicPartition, MemberDescription> owners = new HashMap<>();
-        group.members().forEach(m -> m.assignment().topicPartitions().forEach(p -> owners.put(p, m)));
+        Map<TopicPartition, DescribedGroup.Member> owners = new HashMap<>();
+        group.members().forEach(m -> m.assigned().forEach(p -> owners.put(p, m)));
         Set<TopicPartition> partitions = new TreeSet<>(BY_PARTITION);
         partitions.addAll(committed.keySet());
         partitions.addAll(owners.keySet());
@@ -93,12 +95,12 @@ public final class GroupQueries {
 
         List<PartitionOffset> offsets = new ArrayList<>();
         for (TopicPartition p : partitions) {
-            OffsetAndMetadata commit = committed.get(p);
-            MemberDescription owner = owners.get(p);
+            GroupOffset commit = committed.get(p);
+            DescribedGroup.Member owner = owners.get(p);
             offsets.add(new PartitionOffset(p.topic(), p.partition(),
-                    commit == null ? null : commit.offset(), ends.get(p), GroupFigures.lag(commit, ends.get(p)),
-                    owner == null ? null : new Owner(owner.consumerId(), owner.clientId(), owner.host()),
-                    commit == null || commit.metadata().isEmpty() ? null : commit.metadata()));
+                    commit == null ? null : commit.offset(), ends.get(p), commit == null ? null : commit.lag(ends.get(p)),
+                    owner == null ? null : new Owner(owner.memberId(), owner.clientId(), owner.host()),
+                    commit == null ? null : commit.metadata()));
         }
         List<Member> members = group.members().stream()
                 .map(GroupQueries::member)
@@ -107,12 +109,12 @@ public final class GroupQueries {
         return new GroupDetail(GroupFigures.summary(group, committed, ends), members, offsets);
     }
 
-    private static Member member(MemberDescription m) {
-        List<AssignedPartition> assignment = m.assignment().topicPartitions().stream()
+    private static Member member(DescribedGroup.Member m) {
+        List<AssignedPartition> assignment = m.assigned().stream()
                 .sorted(BY_PARTITION)
                 .map(p -> new AssignedPartition(p.topic(), p.partition()))
                 .toList();
-        return new Member(m.consumerId(), m.groupInstanceId().orElse(null), m.clientId(), m.host(), assignment);
+        return new Member(m.memberId(), m.groupInstanceId(), m.clientId(), m.host(), assignment);
     }
 
     /** The comma-separated state filter; empty means every state. */

@@ -11,14 +11,15 @@ import java.util.ArrayList;
 import java.util.HashMap;
 import java.util.HashSet;
 import java.util.List;
+import java.util.Locale;
 import java.util.Map;
 import java.util.Set;
 import java.util.TreeSet;
 import org.apache.kafka.clients.admin.AlterConsumerGroupOffsetsOptions;
-import org.apache.kafka.clients.admin.ConsumerGroupDescription;
 import org.apache.kafka.clients.admin.OffsetSpec;
 import org.apache.kafka.clients.admin.TopicDescription;
 import org.apache.kafka.clients.consumer.OffsetAndMetadata;
+import org.apache.kafka.common.GroupType;
 import org.apache.kafka.common.TopicPartition;
 
 /**
@@ -29,16 +30,24 @@ public final class OffsetResets {
     private final ClusterStore store;
     private final AdminClients admins;
 
-    OffsetResets(ClusterStore store, AdminClients admins) {
+    private final GroupListings listings;
+
+    OffsetResets(ClusterStore store, AdminClients admins, GroupListings listings) {
         this.store = store;
         this.admins = admins;
+        this.listings = listings;
     }
 
     public ResetPlan reset(String clusterId, String groupId, ResetRequest request) {
         validate(request);
         boolean dryRun = request.dryRun() == null || request.dryRun();
         ClusterSession s = ClusterSession.open(store, admins, clusterId);
-        ConsumerGroupDescription group = GroupLookup.describe(s, groupId);
+        GroupType type = GroupLookup.type(s, listings, groupId);
+        if (type == GroupType.SHARE || type == GroupType.STREAMS) {
+            // Their offsets belong to the share coordinator resp. the Streams application's own tooling.
+            throw new Conflict("Group " + groupId + " is a " + type.name().toLowerCase(Locale.ROOT) + " group; offsets are reset here for consumer groups only");
+        }
+        DescribedGroup group = GroupLookup.start(s, Map.of(groupId, type)).one(groupId);
         if (!group.members().isEmpty()) {
             throw active(groupId, group.members().size());
         }

@@ -8,17 +8,18 @@ import app.orvek.agent.store.ClusterStore;
 import app.orvek.agent.topic.TopicLookup;
 import java.util.ArrayList;
 import java.util.Comparator;
+import java.util.HashMap;
 import java.util.List;
 import java.util.Map;
 import org.apache.kafka.clients.admin.GroupListing;
 import org.apache.kafka.clients.admin.OffsetSpec;
-import org.apache.kafka.clients.consumer.OffsetAndMetadata;
 import org.apache.kafka.common.GroupState;
+import org.apache.kafka.common.GroupType;
 import org.apache.kafka.common.TopicPartition;
 
 /**
  * The groups that read one topic. Kafka has no index from topic to groups: every group of the
- * cluster is asked for its offsets on just this topic's partitions, in batches.
+ * cluster is asked for its offsets (a share group's start offsets) on just this topic's partitions, in batches.
  */
 public final class TopicConsumers {
     private final ClusterStore store;
@@ -38,14 +39,15 @@ public final class TopicConsumers {
                 .toList();
         LogOffsets.Lookup endLookup = LogOffsets.start(s, partitions, OffsetSpec.latest());
         List<GroupListing> groups = listings.recent(s);
-        Map<String, Map<TopicPartition, OffsetAndMetadata>> committed =
-                CommittedOffsets.of(s, groups.stream().map(GroupListing::groupId).toList(), partitions);
+        Map<String, GroupType> types = new HashMap<>();
+        groups.forEach(g -> types.put(g.groupId(), GroupKind.type(g)));
+        Map<String, Map<TopicPartition, GroupOffset>> committed = CommittedOffsets.of(s, types, partitions);
         Map<TopicPartition, Long> ends = endLookup.await();
         List<TopicConsumer> rows = new ArrayList<>();
         for (GroupListing group : groups) {
-            Map<TopicPartition, OffsetAndMetadata> offsets = committed.get(group.groupId());
+            Map<TopicPartition, GroupOffset> offsets = committed.get(group.groupId());
             if (offsets != null) {
-                rows.add(new TopicConsumer(group.groupId(), GroupFigures.typeName(group.type().orElse(null)),
+                rows.add(new TopicConsumer(group.groupId(), GroupFigures.typeName(GroupKind.type(group)),
                         group.groupState().orElse(GroupState.UNKNOWN).name(), offsets.size(),
                         GroupFigures.totalLag(offsets, ends)));
             }

@@ -4,6 +4,7 @@ import app.orvek.agent.http.ApiRoutes;
 import app.orvek.agent.kafka.AdminClients;
 import app.orvek.agent.schema.SchemaRegistries;
 import app.orvek.agent.store.ClusterStore;
+import java.time.Duration;
 
 /**
  * Searching, exporting, importing and copying a topic's records, with the jobs they run: a changed
@@ -13,9 +14,11 @@ public final class SearchFeature implements AutoCloseable {
     private final BulkJobs jobs = new BulkJobs();
     private final SearchController controller;
 
-    public SearchFeature(ClusterStore store, AdminClients admins, SchemaRegistries registries) {
+    /** @param searchTimeLimit how long a search runs at most before it ends with TIMEOUT */
+    public SearchFeature(ClusterStore store, AdminClients admins, SchemaRegistries registries, Duration searchTimeLimit) {
         ScanPlanner planner = new ScanPlanner(store, admins, registries);
-        this.controller = new SearchController(new SearchService(planner, jobs), new ExportService(planner, jobs),
+        this.controller = new SearchController(new SearchService(planner, jobs, searchTimeLimit),
+                new ExportService(planner, jobs),
                 new ImportService(store, admins, jobs), new CopyService(store, admins, planner, jobs));
         admins.onEvict(jobs::endCluster);
     }

@@ -8,19 +8,21 @@ import java.util.Set;
 
 /**
  * Searches a topic's records on the agent: the whole range (or the one partition an exact key maps
- * to) is read, each match is sent as it is found, and the search ends by itself after five minutes.
+ * to) is read, each match is sent as it is found, and the search ends by itself after its time limit
+ * (five minutes unless the agent's settings say otherwise).
  */
 final class SearchService {
-    static final Duration TIME_LIMIT = Duration.ofMinutes(5);
     static final int DEFAULT_MAX_MATCHES = 500;
     static final int MAX_MATCHES = 10_000;
 
     private final ScanPlanner planner;
     private final BulkJobs jobs;
+    private final Duration timeLimit;
 
-    SearchService(ScanPlanner planner, BulkJobs jobs) {
+    SearchService(ScanPlanner planner, BulkJobs jobs, Duration timeLimit) {
         this.planner = planner;
         this.jobs = jobs;
+        this.timeLimit = timeLimit;
     }
 
     /** Checks the query and fixes the range now, so that bad input and missing topics are answered before the stream opens. */
@@ -36,8 +38,9 @@ final class SearchService {
         RecordMatcher matcher = checked.decoding(plan.decoder());
         BulkJobs.Slot slot = jobs.acquire("search");
         return new StreamedScan(
-                sink -> new Scan(plan, matcher, maxMatches, record -> sink.send("match", MessageRecord.of(record, plan.decoder())), slot.name),
-                Set.of(clusterId), TIME_LIMIT, SearchService::done, slot, topic);
+                sink -> new Scan(plan, matcher, maxMatches,
+                        record -> sink.send("match", MessageRecord.of(record, plan.decoder())), slot.name),
+                Set.of(clusterId), timeLimit, SearchService::done, slot, topic);
     }
 
     private static ScanDone done(Scan scan) {

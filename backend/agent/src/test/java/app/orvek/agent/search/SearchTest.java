@@ -14,6 +14,7 @@ import java.net.InetSocketAddress;
 import java.net.Socket;
 import java.net.URLEncoder;
 import java.nio.charset.StandardCharsets;
+import java.time.Duration;
 import java.util.ArrayList;
 import java.util.Base64;
 import java.util.List;
@@ -137,6 +138,22 @@ class SearchTest {
         assertFalse(threads.isEmpty());
         events.close();
         awaitEnd(threads);
+    }
+
+    /** The agent's time limit (lowered here from five minutes) ends a search by itself, and its readers with it. */
+    @Test
+    void searchEndsWithTimeoutAtTheTimeLimitAndFreesItsReaders() throws Exception {
+        try (TestAgent limited = TestAgent.withSearchTimeLimit(Duration.ofMillis(300))) {
+            String limitedCluster = limited.register(Sandbox.plaintextCluster("search-limited"));
+            String path = "/api/v1/clusters/" + limitedCluster + "/topics/" + large.name + "/messages/search?q=absent";
+            try (SearchEvents events = SearchEvents.open(limited, path)) {
+                JsonNode done = events.done();
+                assertEquals("TIMEOUT", done.get("reason").asText(), done.toString());
+                assertTrue(done.get("scanned").asLong() < done.get("total").asLong(), done.toString());
+                assertTrue(done.get("elapsedMs").asLong() >= 300, done.toString());
+            }
+            awaitEnd(searchThreads(large.name));
+        }
     }
 
     static void awaitEnd(List<Thread> threads) throws InterruptedException {
