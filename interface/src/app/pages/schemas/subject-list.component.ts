@@ -1,8 +1,8 @@
-import { DecimalPipe } from '@angular/common';
 import {
   ChangeDetectionStrategy,
   Component,
   DestroyRef,
+  computed,
   effect,
   inject,
   input,
@@ -10,14 +10,15 @@ import {
 } from '@angular/core';
 import { takeUntilDestroyed } from '@angular/core/rxjs-interop';
 import { FormControl, ReactiveFormsModule } from '@angular/forms';
-import { Router } from '@angular/router';
+import { Router, RouterLink } from '@angular/router';
 import { debounceTime } from 'rxjs';
 import { agentMessage } from '../../core/agent-message';
 import { EmptyStateComponent } from '../../shared/empty-state.component';
 import { IconComponent } from '../../shared/icon.component';
-import { PagerComponent } from '../../shared/pager.component';
+import { PageHeaderComponent } from '../../shared/page-header.component';
+import { PagedTableComponent, PagedView } from '../../shared/paged-table.component';
+import { RefreshButtonComponent } from '../../shared/refresh-button.component';
 import { SearchFieldComponent } from '../../shared/search-field.component';
-import { SpinnerComponent } from '../../shared/spinner.component';
 import { SubjectSummary } from './schema.models';
 import { SchemaService } from './schema.service';
 
@@ -29,29 +30,19 @@ const SEARCH_SETTLE_MS = 250;
   selector: 'app-subject-list',
   changeDetection: ChangeDetectionStrategy.OnPush,
   imports: [
-    DecimalPipe,
+    RouterLink,
     ReactiveFormsModule,
     EmptyStateComponent,
     IconComponent,
-    PagerComponent,
+    PageHeaderComponent,
+    PagedTableComponent,
+    RefreshButtonComponent,
     SearchFieldComponent,
-    SpinnerComponent,
   ],
   host: { class: 'flex h-full min-h-[28rem] flex-col gap-4 p-6' },
   template: `
-    <header class="flex items-start justify-between gap-4">
-      <div>
-        <h1 class="text-[20px] font-semibold tracking-tight">Schemas</h1>
-        <p class="text-[13px] text-muted">
-          {{ total() | number }} subject{{ total() === 1 ? '' : 's' }}
-          @if (globalLevel(); as level) {
-            · global compatibility <span class="mono text-text">{{ level }}</span>
-          }
-        </p>
-      </div>
-      <button type="button" class="btn btn-subtle" [disabled]="loading()" (click)="load()">
-        <app-icon name="refresh" [size]="15" /> Refresh
-      </button>
+    <header app-page-header heading="Schemas" [subtitle]="summary()">
+      <button app-refresh-button [busy]="loading()" (click)="loading() || load()"></button>
     </header>
 
     <label app-search-field class="w-full max-w-sm">
@@ -65,60 +56,58 @@ const SEARCH_SETTLE_MS = 250;
       />
     </label>
 
-    <section class="card flex min-h-0 flex-1 flex-col overflow-hidden">
-      @if (loading() && subjects() === null) {
-        <div class="flex flex-1 items-center justify-center gap-2 text-[13px] text-muted">
-          <app-spinner /> Loading subjects…
-        </div>
-      } @else if (failure(); as message) {
+    @if (failure(); as message) {
+      <section class="card flex min-h-0 flex-1 flex-col overflow-hidden">
         <app-empty-state
           icon="warning"
           title="The schema registry did not answer"
           [message]="message"
         />
-      } @else if ((subjects() ?? []).length === 0) {
-        <app-empty-state
-          icon="topics"
-          title="No subjects found"
-          [message]="
-            searchBox.value ? 'No subject matches your search.' : 'Nothing is registered yet.'
-          "
-        />
-      } @else {
-        <div class="min-h-0 flex-1 overflow-auto">
-          <table class="w-full border-collapse text-[13px]">
-            <thead class="sticky top-0 z-10 bg-surface">
-              <tr class="border-b border-border text-left text-[12px] text-muted">
-                <th class="px-4 py-2.5 font-medium">Subject</th>
-                <th class="w-8 py-2.5"></th>
+      </section>
+    } @else {
+      <section
+        app-paged-table
+        [listing]="listing"
+        loadingText="Loading subjects…"
+        emptyIcon="topics"
+        emptyTitle="No subjects found"
+        [emptyMessage]="
+          searchBox.value ? 'No subject matches your search.' : 'Nothing is registered yet.'
+        "
+      >
+        <table class="w-full border-collapse text-[13px]">
+          <thead class="sticky top-0 z-10 bg-surface">
+            <tr class="border-b border-border text-left text-[12px] text-muted">
+              <th class="px-4 py-2.5 font-medium">Subject</th>
+              <th class="w-8 py-2.5"></th>
+            </tr>
+          </thead>
+          <tbody>
+            @for (row of subjects(); track row.subject) {
+              <tr
+                class="cursor-pointer border-b border-border last:border-b-0 hover:bg-surface-2"
+                (click)="open(row)"
+              >
+                <td class="px-4 py-2.5">
+                  <!-- The row opens on a click; the link makes it reachable from the keyboard. -->
+                  <a
+                    class="mono break-all text-text hover:text-accent"
+                    [routerLink]="['/clusters', clusterId(), 'schemas', row.subject]"
+                    (click)="$event.stopPropagation()"
+                    >{{ row.subject }}</a
+                  >
+                </td>
+                <td class="pr-3 text-faint">
+                  <div class="flex justify-end">
+                    <app-icon name="chevron-right" [size]="16" />
+                  </div>
+                </td>
               </tr>
-            </thead>
-            <tbody>
-              @for (row of subjects(); track row.subject) {
-                <tr
-                  class="cursor-pointer border-b border-border last:border-b-0 hover:bg-surface-2"
-                  (click)="open(row)"
-                >
-                  <td class="mono px-4 py-2.5 break-all">{{ row.subject }}</td>
-                  <td class="pr-3 text-faint">
-                    <div class="flex justify-end">
-                      <app-icon name="chevron-right" [size]="16" />
-                    </div>
-                  </td>
-                </tr>
-              }
-            </tbody>
-          </table>
-        </div>
-        <footer
-          app-pager
-          [page]="page()"
-          [total]="total()"
-          [size]="size"
-          (pageChange)="page.set($event); load()"
-        ></footer>
-      }
-    </section>
+            }
+          </tbody>
+        </table>
+      </section>
+    }
   `,
 })
 export class SubjectListComponent {
@@ -126,7 +115,6 @@ export class SubjectListComponent {
   private readonly schemas = inject(SchemaService);
   private readonly router = inject(Router);
 
-  protected readonly size = PAGE_SIZE;
   protected readonly searchBox = new FormControl('', { nonNullable: true });
   readonly subjects = signal<SubjectSummary[] | null>(null);
   readonly total = signal(0);
@@ -134,6 +122,23 @@ export class SubjectListComponent {
   readonly loading = signal(false);
   readonly failure = signal<string | null>(null);
   readonly globalLevel = signal<string | null>(null);
+  protected readonly summary = computed(() => {
+    const count = `${this.total().toLocaleString('en-US')} subject${this.total() === 1 ? '' : 's'}`;
+    const level = this.globalLevel();
+    return level ? `${count} · global compatibility ${level}` : count;
+  });
+  protected readonly listing: PagedView = {
+    loading: () => this.loading(),
+    loaded: () => this.subjects() !== null,
+    items: () => this.subjects() ?? [],
+    page: () => this.page(),
+    total: () => this.total(),
+    size: () => PAGE_SIZE,
+    setPage: (page) => {
+      this.page.set(page);
+      this.load();
+    },
+  };
 
   constructor() {
     effect(() => {
