@@ -21,8 +21,12 @@ import org.eclipse.jetty.util.thread.ThreadPool;
  * of connections stays below the number of threads.
  */
 final class ConnectionLimits {
-    /** The longest silence in either direction, between requests as within one (event streams send every 2 s). */
-    static final Duration IDLE_TIMEOUT = Duration.ofSeconds(10);
+    /**
+     * The longest silence in either direction, between requests as within one (event streams send every 2 s).
+     * Well above the 10 s a request may wait on Kafka: at 10 s a connection whose request used its whole
+     * deadline expired as the answer went out, and the client's next request on it was cut off.
+     */
+    static final Duration IDLE_TIMEOUT = Duration.ofSeconds(30);
     /** Loopback clients send bodies in one go; a body that comes more slowly than this is cut off (408). */
     static final long MIN_BODY_BYTES_PER_SECOND = 1024;
     /** Below the server's threads, so that every accepted connection can be served; more wait to be accepted. */
