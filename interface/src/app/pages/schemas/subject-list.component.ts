@@ -11,7 +11,7 @@ import {
 import { takeUntilDestroyed } from '@angular/core/rxjs-interop';
 import { FormControl, ReactiveFormsModule } from '@angular/forms';
 import { Router, RouterLink } from '@angular/router';
-import { debounceTime } from 'rxjs';
+import { Subscription, debounceTime } from 'rxjs';
 import { agentMessage } from '../../core/agent-message';
 import { EmptyStateComponent } from '../../shared/empty-state.component';
 import { IconComponent } from '../../shared/icon.component';
@@ -42,7 +42,7 @@ const SEARCH_SETTLE_MS = 250;
   host: { class: 'flex h-full min-h-[28rem] flex-col gap-4 p-6' },
   template: `
     <header app-page-header heading="Schemas" [subtitle]="summary()">
-      <button app-refresh-button [busy]="loading()" (click)="loading() || load()"></button>
+      <button app-refresh-button [busy]="loading()" (refresh)="load()"></button>
     </header>
 
     <label app-search-field class="w-full max-w-sm">
@@ -122,6 +122,7 @@ export class SubjectListComponent {
   readonly loading = signal(false);
   readonly failure = signal<string | null>(null);
   readonly globalLevel = signal<string | null>(null);
+  private pending?: Subscription;
   protected readonly summary = computed(() => {
     const count = `${this.total().toLocaleString('en-US')} subject${this.total() === 1 ? '' : 's'}`;
     const level = this.globalLevel();
@@ -158,9 +159,11 @@ export class SubjectListComponent {
       });
   }
 
+  /** The latest page asked for wins: an earlier answer still on its way is dropped. */
   load(): void {
+    this.pending?.unsubscribe();
     this.loading.set(true);
-    this.schemas
+    this.pending = this.schemas
       .subjects(this.clusterId(), this.searchBox.value.trim(), this.page(), PAGE_SIZE)
       .subscribe({
         next: (result) => {
