@@ -100,6 +100,9 @@ describe('topic pages', () => {
     assert.equal(await dialog.count(), 0);
 
     await page.getByPlaceholder('Search topics…').fill(`${tag}-orders`);
+    // "1 topic" alone may be the count from before the search, on a broker holding one other topic.
+    await page.getByRole('link', { name, exact: true }).waitFor();
+    await page.waitForFunction(() => document.querySelectorAll('tbody tr').length === 1);
     await page.getByText('1 topic', { exact: true }).waitFor();
     assert.deepEqual(await page.locator('tbody tr td:first-child').allInnerTexts(), [name]);
     await shotBothThemes(page, 'topic-list-search');
