@@ -249,7 +249,7 @@ describe('message pages', () => {
     const topic = await newTopic();
     await api.produce(clusterId, topic, stringRecord('before the tail'));
     const { page, context, problems } = await harness.openApp({ route: browserRoute(topic) });
-    await page.getByText('1 records').waitFor();
+    await page.getByText('1 record', { exact: true }).waitFor();
     await page.getByRole('button', { name: 'Live tail' }).click();
     await page.getByText('LIVE', { exact: true }).waitFor();
     await page.getByText('No messages').waitFor();

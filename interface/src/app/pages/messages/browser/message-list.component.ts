@@ -33,7 +33,7 @@ import { ListRow, toListRow } from './list-row';
     <div
       class="flex shrink-0 items-center justify-between border-b px-3 py-2 text-[12px] text-muted"
     >
-      <span>{{ records().length | number }} records</span>
+      <span>{{ records().length | number }} record{{ records().length === 1 ? '' : 's' }}</span>
       @if (truncated()) {
         <span class="badge badge-neutral">limit reached</span>
       }
