@@ -112,26 +112,24 @@ describe('keyboard only', () => {
     await tabTo(page, page.getByRole('link', { name: '← Back to messages' }), 'Shift+Tab');
     await keyboard.press('Enter');
     await page.getByText('2 records').waitFor();
-    const shownOffset = () =>
-      page
-        .locator('app-message-detail')
-        .getByText(/^offset \d+$/)
-        .innerText();
+    // The detail follows the selection on the next rendering, so wait for it rather than read it.
+    const detailShows = (offset) =>
+      page.locator('app-message-detail').getByText(`offset ${offset}`, { exact: true }).waitFor();
     const rows = page.locator('app-message-list .row');
     // The list is one stop, on the selected (newest) record.
     await tabTo(page, rows.nth(0));
-    assert.equal(await shownOffset(), 'offset 1');
+    await detailShows(1);
     await keyboard.press('ArrowDown');
     assert.match(await focusedText(page), /^0:0/);
     assert.equal(await rows.nth(1).getAttribute('aria-current'), 'true');
-    assert.equal(await shownOffset(), 'offset 0');
+    await detailShows(0);
     await keyboard.press('ArrowDown');
     assert.match(await focusedText(page), /^0:0/);
     await keyboard.press('ArrowUp');
     assert.match(await focusedText(page), /^0:1/);
-    assert.equal(await shownOffset(), 'offset 1');
+    await detailShows(1);
     await keyboard.press('End');
-    assert.equal(await shownOffset(), 'offset 0');
+    await detailShows(0);
     await keyboard.press('Tab');
     assert.equal(
       await rows.evaluateAll((all) => all.includes(document.activeElement)),

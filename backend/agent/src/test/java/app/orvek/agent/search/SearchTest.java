@@ -143,14 +143,14 @@ class SearchTest {
     /** The agent's time limit (lowered here from five minutes) ends a search by itself, and its readers with it. */
     @Test
     void searchEndsWithTimeoutAtTheTimeLimitAndFreesItsReaders() throws Exception {
-        try (TestAgent limited = TestAgent.withSearchTimeLimit(Duration.ofMillis(300))) {
+        try (TestAgent limited = TestAgent.withSearchTimeLimit(Duration.ofMillis(30))) {
             String limitedCluster = limited.register(Sandbox.plaintextCluster("search-limited"));
             String path = "/api/v1/clusters/" + limitedCluster + "/topics/" + large.name + "/messages/search?q=absent";
             try (SearchEvents events = SearchEvents.open(limited, path)) {
                 JsonNode done = events.done();
                 assertEquals("TIMEOUT", done.get("reason").asText(), done.toString());
                 assertTrue(done.get("scanned").asLong() < done.get("total").asLong(), done.toString());
-                assertTrue(done.get("elapsedMs").asLong() >= 300, done.toString());
+                assertTrue(done.get("elapsedMs").asLong() >= 30, done.toString());
             }
             awaitEnd(searchThreads(large.name));
         }
