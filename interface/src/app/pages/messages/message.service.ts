@@ -1,5 +1,5 @@
 import { HttpClient, HttpParams } from '@angular/common/http';
-import { Injectable, NgZone, inject } from '@angular/core';
+import { Injectable, inject } from '@angular/core';
 import { Observable } from 'rxjs';
 import { BackendService } from '../../core/backend.service';
 import { percentEncode } from '../../core/percent-encode';
@@ -19,7 +19,6 @@ export const LIVE_TAIL_DISCONNECTED = 'Live tail disconnected.';
 export class MessageService {
   private readonly http = inject(HttpClient);
   private readonly backend = inject(BackendService);
-  private readonly zone = inject(NgZone);
 
   messagesUrl(clusterId: string, topicName: string): string {
     return `${this.backend.apiBase()}/clusters/${clusterId}/topics/${percentEncode(topicName)}/messages`;
@@ -52,9 +51,7 @@ export class MessageService {
   ): LiveTailHandle {
     const query = partition === null ? '' : `?partition=${partition}`;
     const url = `${this.messagesUrl(clusterId, topicName)}/stream${query}`;
-    // Outside Angular's zone a busy stream does not start a change-detection pass per event;
-    // callers batch what they show.
-    const source = this.zone.runOutsideAngular(() => openStream(url, onMessage, onError));
+    const source = openStream(url, onMessage, onError);
     return {
       stop: () => {
         source.onmessage = null;
