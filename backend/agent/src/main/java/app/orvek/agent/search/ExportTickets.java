@@ -56,11 +56,26 @@ final class ExportTickets implements AutoCloseable {
     }
 
     ExportProgress progress(String id) {
+        return known(id).progress();
+    }
+
+    /** Stops a running download; one not opened yet is dropped and its ticket no longer opens. */
+    void stop(String id) {
+        PreparedExport export = known(id);
+        if (waiting.values().remove(export)) {
+            export.abandon();
+            byId.remove(id);
+            return;
+        }
+        export.stop();
+    }
+
+    private PreparedExport known(String id) {
         PreparedExport export = byId.get(id);
         if (export == null) {
             throw new NotFound("No export " + id + " is known (an export's progress is kept for a minute after it ends)");
         }
-        return export.progress();
+        return export;
     }
 
     @Override

@@ -9,6 +9,7 @@ import org.apache.kafka.clients.consumer.ConsumerRecord;
 /** An export checked and planned; its lines are written once the response is ready for them. */
 final class PreparedExport {
     private static final Duration TICK = Duration.ofMillis(200);
+    private static final String STOPPED = "stopped on request";
 
     private final ScanPlan plan;
     private final Predicate<ConsumerRecord<byte[], byte[]>> filter;
@@ -19,6 +20,8 @@ final class PreparedExport {
     private volatile String error;
     private volatile boolean done;
     private volatile Runnable onDone = () -> { };
+    private volatile Scan running;
+    private volatile boolean stopRequested;
 
     PreparedExport(ScanPlan plan, Predicate<ConsumerRecord<byte[], byte[]>> filter, long limit, BulkJobs.Slot slot,
                    String fileName) {
@@ -56,6 +59,10 @@ final class PreparedExport {
             ExportLines lines = new ExportLines(out, plan.decoder());
             written = lines;
             Scan scan = new Scan(plan, filter, limit, lines, slot.name);
+            running = scan;
+            if (stopRequested) {
+                scan.stop(EndReason.CANCELLED, STOPPED);
+            }
             slot.watch(Set.of(plan.registration().id()), () -> scan.stop(EndReason.CANCELLED,
                     "the cluster's registration changed or the agent is stopping"));
             scan.start();
@@ -71,6 +78,15 @@ final class PreparedExport {
         } finally {
             done = true;
             onDone.run();
+        }
+    }
+
+    /** Stops a download on the user's request; its file ends with a line that says so. */
+    void stop() {
+        stopRequested = true;
+        Scan scan = running;
+        if (scan != null) {
+            scan.stop(EndReason.CANCELLED, STOPPED);
         }
     }
 

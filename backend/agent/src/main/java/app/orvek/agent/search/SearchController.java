@@ -44,6 +44,10 @@ final class SearchController implements ApiRoutes {
         routes.post(MESSAGES + "/export/ticket", ctx -> ctx.json(tickets.offer(prepareExport(ctx))));
         routes.get(Downloads.PATH + "{ticket}", ctx -> download(ctx, tickets.claim(ctx.pathParam("ticket"))));
         routes.get(API + "/exports/{id}", ctx -> ctx.json(tickets.progress(ctx.pathParam("id"))));
+        routes.delete(API + "/exports/{id}", ctx -> {
+            tickets.stop(ctx.pathParam("id"));
+            ctx.status(204);
+        });
         routes.post(MESSAGES + "/import", ctx -> ctx.json(imports.importLines(Requests.cluster(ctx),
                 Requests.topic(ctx), new ImportOptions(Requests.boolParam(ctx, "keepPartition", true),
                         Requests.boolParam(ctx, "keepTimestamps", true), Requests.longParam(ctx, "rate")),

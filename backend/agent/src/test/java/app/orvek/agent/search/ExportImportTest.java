@@ -120,6 +120,11 @@ class ExportImportTest {
         Reply badSelection = agent.send(agent.request(source.messages() + "/export/ticket?position=OFFSET")
                 .header("Content-Type", "application/json").POST(HttpRequest.BodyPublishers.ofString("{}")));
         assertEquals(400, badSelection.status());
+
+        Reply dropped = agent.send(agent.request(source.messages() + "/export/ticket")
+                .header("Content-Type", "application/json").POST(HttpRequest.BodyPublishers.ofString("{}")));
+        assertEquals(204, agent.send(agent.request("/api/v1/exports/" + dropped.json().get("id").asText()).DELETE()).status());
+        assertEquals(404, agent.get(dropped.json().get("path").asText()).status());
     }
 
     @Test
