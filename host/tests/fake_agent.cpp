@@ -1,6 +1,6 @@
 // Stands in for `java -jar orvek-agent.jar [arguments]` in tests. Writes what it was started with to
 // "<archive>.launched"; when the archive's text contains "listen" it serves 127.0.0.1:$ORVEK_AGENT_PORT
-// like an agent with no clusters, appending each request line and its Origin to "<archive>.requests"
+// like an agent with no clusters (and one export download), appending each request line and its Origin to "<archive>.requests"
 // so a test can see that the page reached it. Runs until it is killed. Started with anything
 // but "-jar <archive>" it exits at once with status 2. Builds for Linux and Windows.
 
@@ -68,8 +68,14 @@ void answer(socket_handle client, const std::string& archive) {
   }
   std::ofstream(archive + ".requests", std::ios::app | std::ios::binary) << request_summary(request);
   const bool health = request.starts_with("GET /actuator/health");
-  const std::string body = health ? R"({"status":"UP"})" : R"({"content":[],"totalElements":0})";
-  const std::string response = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+  // An export's download, as the agent streams it: JSON Lines offered as a file of that name.
+  const bool download = request.starts_with("GET /api/v1/downloads/");
+  const std::string body = health     ? R"({"status":"UP"})"
+                           : download ? "{\"partition\":0,\"offset\":0,\"value\":\"aGVsbG8=\"}\n"
+                                      : R"({"content":[],"totalElements":0})";
+  const std::string type = download ? "application/x-ndjson\r\nContent-Disposition: attachment; filename=\"orders.ndjson\""
+                                    : "application/json";
+  const std::string response = "HTTP/1.1 200 OK\r\nContent-Type: " + type + "\r\n"
                                "Access-Control-Allow-Origin: orvek://localhost\r\nConnection: close\r\n"
                                "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
   // A page that went away mid-answer is no concern of the test's.

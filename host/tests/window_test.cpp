@@ -254,8 +254,8 @@ TEST_F(WindowTest, OptionsAreAnsweredWithoutADisplay) {
   }
 }
 
-// The host variant whose page starts a download at once (an export's file), run with its own
-// download folder.
+// The host variant whose page downloads an export from the agent as soon as the agent answers,
+// run with its own download folder.
 class DownloadWindowTest : public WindowTest {
  protected:
   void SetUp() override {
@@ -288,6 +288,7 @@ TEST_F(DownloadWindowTest, DownloadLandsInTheDownloadFolderBesideAFileOfTheSameN
                          30s)) << host->out() << host->err();
   EXPECT_EQ(read_file(saved), "{\"partition\":0,\"offset\":0,\"value\":\"aGVsbG8=\"}\n");
   EXPECT_EQ(read_file(folder / "orders.ndjson"), "an older file");
+  EXPECT_NE(agent_requests().find("GET /api/v1/downloads/a-ticket HTTP/1.1"), std::string::npos) << agent_requests();
   expect_quits(*host);
 }
 

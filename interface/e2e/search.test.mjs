@@ -13,7 +13,7 @@ import {
   topicPath,
   uniqueName,
 } from './agent-api.mjs';
-import { SCREENSHOTS, shot, startHarness } from './harness.mjs';
+import { SCREENSHOTS, shot, shotBothThemes, startHarness } from './harness.mjs';
 
 const FLOODED = 3_000;
 const NEEDLE = 'needle-at-the-very-end';
@@ -134,14 +134,25 @@ describe('search, export, import and copy', () => {
     const { page, context } = await harness.openApp({ route: browserRoute(source) });
     await page.getByRole('heading', { name: source }).waitFor();
     await page.getByLabel('From').selectOption('EARLIEST');
+    // The agent's first progress answer is held back until the progress is on screen.
+    let releaseProgress;
+    const progressShown = new Promise((resolve) => (releaseProgress = resolve));
+    await page.route('**/api/v1/exports/*', async (route) => {
+      await progressShown;
+      await route.continue();
+    });
     const downloading = page.waitForEvent('download');
     await page.getByRole('button', { name: 'Export' }).click();
+    await page.getByRole('status').getByText(`of ≤ ${(FLOODED + 1).toLocaleString('en-US')}`).waitFor();
+    await shotBothThemes(page, 'export-progress');
+    releaseProgress();
     const download = await downloading;
     assert.equal(download.suggestedFilename(), `${source}.ndjson`);
     const file = join(SCREENSHOTS, `${source}.ndjson`);
     await download.saveAs(file);
     const lines = (await readFile(file, 'utf8')).split('\n').filter((line) => line !== '');
     assert.equal(lines.length, FLOODED + 1);
+    await page.getByText(`${source}.ndjson · ${(FLOODED + 1).toLocaleString('en-US')} records`).waitFor();
     await context.close();
 
     const target = await newTopic(3);

@@ -11,7 +11,7 @@ export function saveAsFile(fileName: string, text: string): void {
 }
 
 /** Hands the data to the browser (or the window's download handling) as a file to save. */
-export function saveBlob(fileName: string, blob: Blob): void {
+function saveBlob(fileName: string, blob: Blob): void {
   const url = URL.createObjectURL(blob);
   const link = document.createElement('a');
   link.href = url;

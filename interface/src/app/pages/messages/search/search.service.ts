@@ -1,11 +1,11 @@
 import { HttpClient, HttpErrorResponse, HttpEvent } from '@angular/common/http';
 import { Injectable, inject } from '@angular/core';
-import { Observable } from 'rxjs';
+import { Observable, firstValueFrom } from 'rxjs';
+import { BackendService } from '../../../core/backend.service';
 import { agentMessage } from '../../../core/agent-message';
 import { MessageRecord } from '../message.models';
 import { MessageService } from '../message.service';
 import { EventStreamReader } from './event-stream-reader';
-import { ExportLineCounter, dispositionFileName, exportFailure } from './export-lines';
 import {
   CopyTarget,
   ExportRange,
@@ -22,18 +22,35 @@ import {
 export type ExportSelection = { range: ExportRange } | { search: SearchQuery };
 
 export interface ExportOutcome {
-  blob: Blob;
   fileName: string;
   lines: number;
-  /** Set when the agent stopped the export early; the file is incomplete. */
+  /** Set when the export ended early; the saved file is incomplete and says so on its last line. */
   error: string | null;
 }
 
 export interface ExportHandle {
   stop(): void;
-  /** Resolves with the file once the agent has sent it all; rejects with a message. */
+  /** Resolves once the agent has written the whole file to the download; rejects with a message. */
   readonly result: Promise<ExportOutcome>;
 }
+
+/** The agent's answer to an export ticket: the download's single-use address and the progress id. */
+interface ExportTicket {
+  path: string;
+  id: string;
+  fileName: string;
+  total: number;
+}
+
+interface ExportProgress {
+  lines: number;
+  total: number;
+  done: boolean;
+  error: string | null;
+}
+
+/** How often the page asks how far a download has come. */
+const EXPORT_PROGRESS_EVERY_MS = 250;
 
 /**
  * The agent's search, export, import and copy endpoints. Searches and copies are read with
@@ -44,6 +61,7 @@ export interface ExportHandle {
 export class SearchService {
   private readonly http = inject(HttpClient);
   private readonly messages = inject(MessageService);
+  private readonly backend = inject(BackendService);
 
   search(
     clusterId: string,
@@ -73,41 +91,58 @@ export class SearchService {
     );
   }
 
+  /**
+   * The browser downloads the file from the agent itself (the window saves it to disk), so the page
+   * never holds it: the page asks for a single-use ticket, opens its address, and reads the
+   * download's progress by id until the agent says it is done.
+   */
   exportRecords(
     clusterId: string,
     topic: string,
     selection: ExportSelection,
     onProgress: (lines: number, total: number) => void,
   ): ExportHandle {
-    const abort = new AbortController();
-    const url = `${this.messages.messagesUrl(clusterId, topic)}/export?${exportParams(selection)}`;
+    const origin = this.backend.origin();
+    let stopped = false;
+    let exportId: string | null = null;
     const result = (async (): Promise<ExportOutcome> => {
-      const response = await fetch(url, { signal: abort.signal });
-      if (!response.ok || response.body === null) {
-        throw new Error(await failureMessage(response));
+      const url = `${this.messages.messagesUrl(clusterId, topic)}/export/ticket?${exportParams(selection)}`;
+      const ticket = await firstValueFrom(this.http.post<ExportTicket>(url, {}));
+      exportId = ticket.id;
+      if (stopped) {
+        await this.stopExport(ticket.id);
+        throw new Error('The export was stopped.');
       }
-      const total = Number(response.headers.get('X-Export-Total') ?? '0');
-      const counter = new ExportLineCounter();
-      const chunks: Uint8Array<ArrayBuffer>[] = [];
-      const reader = response.body.getReader();
-      for (let read = await reader.read(); !read.done; read = await reader.read()) {
-        chunks.push(read.value);
-        counter.push(read.value);
-        onProgress(counter.count, total);
+      onProgress(0, ticket.total);
+      openDownload(origin + ticket.path);
+      for (;;) {
+        await new Promise((resolve) => setTimeout(resolve, EXPORT_PROGRESS_EVERY_MS));
+        const progress = await firstValueFrom(
+          this.http.get<ExportProgress>(`${this.backend.apiBase()}/exports/${ticket.id}`),
+        );
+        onProgress(progress.lines, progress.total);
+        if (progress.done) {
+          return { fileName: ticket.fileName, lines: progress.lines, error: progress.error };
+        }
       }
-      const blob = new Blob(chunks, { type: 'application/x-ndjson' });
-      const tail = await blob.slice(Math.max(0, blob.size - 4096)).text();
-      return {
-        blob,
-        fileName: dispositionFileName(
-          response.headers.get('Content-Disposition'),
-          `${topic}.ndjson`,
-        ),
-        lines: counter.count,
-        error: exportFailure(tail),
-      };
-    })();
-    return { stop: () => abort.abort(), result };
+    })().catch((error: unknown) => {
+      throw error instanceof HttpErrorResponse
+        ? new Error(agentMessage(error) ?? 'The agent could not be reached.')
+        : error;
+    });
+    return {
+      stop: () => {
+        stopped = true;
+        if (exportId !== null) void this.stopExport(exportId);
+      },
+      result,
+    };
+  }
+
+  private stopExport(id: string): Promise<unknown> {
+    return firstValueFrom(this.http.delete(`${this.backend.apiBase()}/exports/${id}`)).catch(
+      () => null,
+    );
   }
 
   /** Sends the file as it is; progress events tell how much of it went. */
@@ -246,6 +281,13 @@ function openStream(url: string, init: RequestInit, listener: StreamListener): S
       abort.abort();
     },
   };
+}
+
+/** Opens the download's address; the browser (or the window) saves what it answers as a file. */
+function openDownload(url: string): void {
+  const link = document.createElement('a');
+  link.href = url;
+  link.click();
 }
 
 /** The agent's error message through the one reader of its error body, or the status. */

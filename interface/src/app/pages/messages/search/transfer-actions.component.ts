@@ -10,7 +10,6 @@ import {
 } from '@angular/core';
 import { ToastService } from '../../../core/toast.service';
 import { IconComponent } from '../../../shared/icon.component';
-import { saveBlob } from '../browser/record-download';
 import { CopyDialogComponent, CopyDialogData } from './copy-dialog.component';
 import { ImportDialogComponent, ImportDialogData } from './import-dialog.component';
 import { ExportHandle, ExportSelection, SearchService } from './search.service';
@@ -80,9 +79,8 @@ export class TransferActionsComponent {
           this.toasts.error('Export stopped early', outcome.error);
           return;
         }
-        saveBlob(outcome.fileName, outcome.blob);
         this.toasts.success(
-          'Export ready',
+          'Export saved',
           `${outcome.fileName} · ${outcome.lines.toLocaleString('en-US')} records`,
         );
       },

@@ -14,7 +14,8 @@ import java.util.function.IntSupplier;
  * Who may call the agent. It holds credentials to the user's clusters and every web page the
  * user opens can reach the loopback address, so requests are refused unless they name the agent
  * by a loopback host (against DNS rebinding) and come from an exactly allowed origin or from no
- * page at all, and bodies must be JSON so that a cross-site "simple" request cannot act.
+ * page at all (or open a download ticket such a page was given), and bodies must be JSON so that a
+ * cross-site "simple" request cannot act.
  */
 public final class Exposure {
     public static final long MAX_BODY_BYTES = 2L * 1024 * 1024;
@@ -39,7 +40,7 @@ public final class Exposure {
                 throw new ForbiddenResponse("Origin " + origin + " is not allowed to call the agent");
             }
             ctx.header("Access-Control-Allow-Origin", origin);
-        } else if (fromAnotherSite(ctx.header("Sec-Fetch-Site"))) {
+        } else if (fromAnotherSite(ctx.header("Sec-Fetch-Site")) && !Downloads.isDownload(ctx.method().name(), ctx.path())) {
             throw new ForbiddenResponse("Requests from another site's page are refused unless they come from an allowed origin");
         }
         ctx.header("Vary", "Origin");

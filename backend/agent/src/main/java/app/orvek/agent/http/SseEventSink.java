@@ -12,6 +12,7 @@ final class SseEventSink implements EventSink {
         this.client = client;
         // The response stays open after the opening handler returns, until close().
         client.keepAlive();
+        ClientDisconnect.watch(client.ctx().req(), this::close);
     }
 
     @Override

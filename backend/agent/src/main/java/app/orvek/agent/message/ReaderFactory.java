@@ -49,4 +49,9 @@ public final class ReaderFactory {
     public static void close(Consumer<byte[], byte[]> consumer) {
         Quietly.close(() -> consumer.close(CloseOptions.timeout(CLOSE_GRACE)), "a consumer");
     }
+
+    /** Closes the consumer without waiting for its in-flight requests: a stopped scan frees its connections at once. */
+    public static void closeAtOnce(Consumer<byte[], byte[]> consumer) {
+        Quietly.close(() -> consumer.close(CloseOptions.timeout(Duration.ZERO)), "a consumer");
+    }
 }

@@ -25,6 +25,8 @@ final class ExportLines implements Scan.Sink {
     private long lastWrite = System.nanoTime();
     private boolean unflushed;
     private boolean broken;
+    private volatile long records;
+    private volatile long bytes;
 
     ExportLines(OutputStream out, RecordDecoder decoder) {
         this.out = new BufferedOutputStream(out, BUFFER_BYTES);
@@ -33,7 +35,17 @@ final class ExportLines implements Scan.Sink {
 
     @Override
     public boolean accept(ConsumerRecord<byte[], byte[]> record) {
-        return write(ExportedRecord.of(record, decoder));
+        return write(ExportedRecord.of(record, decoder), true);
+    }
+
+    /** Records written so far. */
+    long records() {
+        return records;
+    }
+
+    /** Bytes written so far, keep-alive lines included. */
+    long bytes() {
+        return bytes;
     }
 
     /** Flushes what waits, or writes a keep-alive after a silence; false once the client has gone. */
@@ -45,6 +57,7 @@ final class ExportLines implements Scan.Sink {
             } else if (!broken && System.nanoTime() - lastWrite > KEEP_ALIVE.toNanos()) {
                 out.write('\n');
                 out.flush();
+                bytes++;
                 lastWrite = System.nanoTime();
             }
         } catch (IOException e) {
@@ -56,7 +69,7 @@ final class ExportLines implements Scan.Sink {
     /** Ends the export; an error becomes a last line of its own, so a cut file never passes for a whole one. */
     synchronized void finish(String error) {
         if (error != null) {
-            write(Map.of("error", error));
+            write(Map.of("error", error), false);
         }
         try {
             if (!broken) {
@@ -67,7 +80,7 @@ final class ExportLines implements Scan.Sink {
         }
     }
 
-    private boolean write(Object line) {
+    private boolean write(Object line, boolean isRecord) {
         byte[] json;
         try {
             json = Json.mapper().writeValueAsBytes(line);
@@ -81,6 +94,10 @@ final class ExportLines implements Scan.Sink {
             try {
                 out.write(json);
                 out.write('\n');
+                bytes += json.length + 1;
+                if (isRecord) {
+                    records++;
+                }
                 unflushed = true;
                 lastWrite = System.nanoTime();
             } catch (IOException e) {

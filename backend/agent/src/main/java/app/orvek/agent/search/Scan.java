@@ -98,6 +98,9 @@ final class Scan {
         // Checking every record's CRC costs a scan a large share of its time; TCP and the broker's
         // own checks guard the bytes, and a search or export only reads them.
         p.put(ConsumerConfig.CHECK_CRCS_CONFIG, false);
+        // A poll turns its records into objects without looking at a stop request; smaller polls
+        // let a stopped reader notice within milliseconds.
+        p.put(ConsumerConfig.MAX_POLL_RECORDS_CONFIG, 2_000);
         return p;
     }
 
@@ -208,7 +211,7 @@ final class Scan {
         } finally {
             if (consumer != null) {
                 consumers.remove(consumer);
-                ReaderFactory.close(consumer);
+                ReaderFactory.closeAtOnce(consumer);
             }
             if (readersLeft.decrementAndGet() == 0) {
                 finish(new Outcome(EndReason.COMPLETED, null));
@@ -232,7 +235,7 @@ final class Scan {
                 }
                 AtomicLong position = positions.get(range.partition());
                 for (ConsumerRecord<byte[], byte[]> record : batch.records(partition)) {
-                    if (record.offset() >= range.end()) {
+                    if (record.offset() >= range.end() || stopped()) {
                         break;
                     }
                     boolean goOn = !plan.inTime(record.timestamp()) || !filter.test(record) || deliver(record);

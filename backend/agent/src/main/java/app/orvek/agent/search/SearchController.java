@@ -2,6 +2,7 @@ package app.orvek.agent.search;
 
 import app.orvek.agent.error.BadRequest;
 import app.orvek.agent.http.ApiRoutes;
+import app.orvek.agent.http.Downloads;
 import app.orvek.agent.http.EventStreamResponse;
 import app.orvek.agent.http.Requests;
 import app.orvek.agent.http.StreamedUploads;
@@ -22,12 +23,15 @@ final class SearchController implements ApiRoutes {
     private final ExportService exports;
     private final ImportService imports;
     private final CopyService copies;
+    private final ExportTickets tickets;
 
-    SearchController(SearchService searches, ExportService exports, ImportService imports, CopyService copies) {
+    SearchController(SearchService searches, ExportService exports, ImportService imports, CopyService copies,
+                     ExportTickets tickets) {
         this.searches = searches;
         this.exports = exports;
         this.imports = imports;
         this.copies = copies;
+        this.tickets = tickets;
     }
 
     @Override
@@ -35,7 +39,15 @@ final class SearchController implements ApiRoutes {
         routes.get(MESSAGES + "/search", ctx -> EventStreamResponse.open(ctx, searches.prepare(Requests.cluster(ctx),
                 Requests.topic(ctx), searchQuery(ctx), range(ctx),
                 Requests.intParam(ctx, "maxMatches", SearchService.DEFAULT_MAX_MATCHES))));
-        routes.get(MESSAGES + "/export", this::export);
+        routes.get(MESSAGES + "/export", ctx -> download(ctx, prepareExport(ctx)));
+        // The page's own download: checked and planned now, opened by the browser at the ticket's address.
+        routes.post(MESSAGES + "/export/ticket", ctx -> ctx.json(tickets.offer(prepareExport(ctx))));
+        routes.get(Downloads.PATH + "{ticket}", ctx -> download(ctx, tickets.claim(ctx.pathParam("ticket"))));
+        routes.get(API + "/exports/{id}", ctx -> ctx.json(tickets.progress(ctx.pathParam("id"))));
+        routes.delete(API + "/exports/{id}", ctx -> {
+            tickets.stop(ctx.pathParam("id"));
+            ctx.status(204);
+        });
         routes.post(MESSAGES + "/import", ctx -> ctx.json(imports.importLines(Requests.cluster(ctx),
                 Requests.topic(ctx), new ImportOptions(Requests.boolParam(ctx, "keepPartition", true),
                         Requests.boolParam(ctx, "keepTimestamps", true), Requests.longParam(ctx, "rate")),
@@ -44,11 +56,14 @@ final class SearchController implements ApiRoutes {
                 Requests.topic(ctx), Requests.body(ctx, CopyRequest.class))));
     }
 
-    /** A streamed JSON Lines download; its headers tell the file name and the offsets in range. */
-    private void export(Context ctx) throws IOException, InterruptedException {
-        PreparedExport export = exports.prepare(Requests.cluster(ctx), Requests.topic(ctx),
+    private PreparedExport prepareExport(Context ctx) {
+        return exports.prepare(Requests.cluster(ctx), Requests.topic(ctx),
                 exportRange(ctx), ctx.queryParam("q") == null && ctx.queryParam("mode") == null ? null : searchQuery(ctx),
                 Requests.longParam(ctx, "limit"));
+    }
+
+    /** A streamed JSON Lines download; its headers tell the file name and the offsets in range. */
+    private static void download(Context ctx, PreparedExport export) throws IOException, InterruptedException {
         HttpServletResponse response = ctx.res();
         OutputStream out;
         try {

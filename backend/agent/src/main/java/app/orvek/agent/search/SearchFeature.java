@@ -12,6 +12,7 @@ import java.time.Duration;
  */
 public final class SearchFeature implements AutoCloseable {
     private final BulkJobs jobs = new BulkJobs();
+    private final ExportTickets tickets = new ExportTickets();
     private final SearchController controller;
 
     /** @param searchTimeLimit how long a search runs at most before it ends with TIMEOUT */
@@ -19,7 +20,7 @@ public final class SearchFeature implements AutoCloseable {
         ScanPlanner planner = new ScanPlanner(store, admins, registries);
         this.controller = new SearchController(new SearchService(planner, jobs, searchTimeLimit),
                 new ExportService(planner, jobs),
-                new ImportService(store, admins, jobs), new CopyService(store, admins, planner, jobs));
+                new ImportService(store, admins, jobs), new CopyService(store, admins, planner, jobs), tickets);
         admins.onEvict(jobs::endCluster);
     }
 
@@ -30,6 +31,7 @@ public final class SearchFeature implements AutoCloseable {
     /** Cancels every running job; call before the server stops so that it need not wait for them. */
     @Override
     public void close() {
+        tickets.close();
         jobs.close();
     }
 }

@@ -8,8 +8,9 @@ import java.util.function.Function;
 
 /**
  * Runs a scan behind an event stream, on a thread of its own: a {@code progress} event about ten
- * times a second and an empty comment in between, so that a client that left is noticed within a
- * tenth of a second and its consumers are closed; then one {@code done} event.
+ * times a second and an empty comment in between; then one {@code done} event. A client that
+ * leaves stops the scan as soon as its connection closes (the pings are the fallback), and the
+ * readers close their consumers at once.
  */
 final class StreamedScan implements StreamJob {
     static final Duration PROGRESS_EVERY = Duration.ofMillis(100);
@@ -54,6 +55,7 @@ final class StreamedScan implements StreamJob {
         Scan scan = scanInto.apply(sink);
         try {
             slot.watch(clusters, () -> scan.stop(EndReason.CANCELLED, null));
+            sink.onClientGone(() -> scan.stop(EndReason.CANCELLED, null));
             scan.start();
             long nextProgress = System.nanoTime();
             while (!scan.await(PING_EVERY)) {

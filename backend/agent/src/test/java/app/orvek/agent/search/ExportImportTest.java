@@ -89,6 +89,44 @@ class ExportImportTest {
         }
     }
 
+    /**
+     * The page's own download: a ticket asked for by an allowed caller, then opened once by the
+     * browser as a navigation from the page's site, and its progress read by id.
+     */
+    @Test
+    void exportTicketOpensOnceAsACrossSiteDownloadAndReportsItsProgress() throws Exception {
+        Reply ticket = agent.send(agent.request(source.messages() + "/export/ticket?partition=1")
+                .header("Content-Type", "application/json").POST(HttpRequest.BodyPublishers.ofString("{}")));
+        assertEquals(200, ticket.status(), ticket.text());
+        String path = ticket.json().get("path").asText();
+        assertEquals(source.name + "-p1.ndjson", ticket.json().get("fileName").asText());
+        assertEquals(10, ticket.json().get("total").asLong());
+
+        Reply download = agent.send(agent.request(path).header("Sec-Fetch-Site", "cross-site").GET());
+        assertEquals(200, download.status(), download.text());
+        assertEquals("attachment; filename=\"" + source.name + "-p1.ndjson\"", download.header("Content-Disposition"));
+        assertEquals(agent.get(source.messages() + "/export?partition=1").text(), download.text());
+        assertEquals(404, agent.send(agent.request(path).header("Sec-Fetch-Site", "cross-site").GET()).status());
+
+        JsonNode progress = agent.get("/api/v1/exports/" + ticket.json().get("id").asText()).json();
+        assertEquals(10, progress.get("lines").asLong());
+        assertEquals(download.text().getBytes(StandardCharsets.UTF_8).length, progress.get("bytes").asLong());
+        assertTrue(progress.get("done").asBoolean());
+        assertTrue(progress.get("error").isNull());
+
+        // Only the ticket's address is open to a navigation from another site.
+        assertEquals(403, agent.send(agent.request(source.messages() + "/export").header("Sec-Fetch-Site", "cross-site").GET())
+                .status());
+        Reply badSelection = agent.send(agent.request(source.messages() + "/export/ticket?position=OFFSET")
+                .header("Content-Type", "application/json").POST(HttpRequest.BodyPublishers.ofString("{}")));
+        assertEquals(400, badSelection.status());
+
+        Reply dropped = agent.send(agent.request(source.messages() + "/export/ticket")
+                .header("Content-Type", "application/json").POST(HttpRequest.BodyPublishers.ofString("{}")));
+        assertEquals(204, agent.send(agent.request("/api/v1/exports/" + dropped.json().get("id").asText()).DELETE()).status());
+        assertEquals(404, agent.get(dropped.json().get("path").asText()).status());
+    }
+
     @Test
     void exportLineHoldsEveryFieldAsBase64OrNull() throws Exception {
         Reply export = agent.get(source.messages() + "/export?partition=2&position=OFFSET&offset=0&limit=1");
