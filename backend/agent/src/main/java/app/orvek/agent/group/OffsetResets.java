@@ -5,6 +5,7 @@ import app.orvek.agent.error.Conflict;
 import app.orvek.agent.group.ResetPlan.Move;
 import app.orvek.agent.kafka.AdminClients;
 import app.orvek.agent.kafka.ClusterSession;
+import app.orvek.agent.kafka.LogOffsets;
 import app.orvek.agent.store.ClusterStore;
 import app.orvek.agent.topic.TopicLookup;
 import java.util.ArrayList;

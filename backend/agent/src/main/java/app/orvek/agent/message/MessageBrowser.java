@@ -4,6 +4,7 @@ import app.orvek.agent.kafka.AdminClients;
 import app.orvek.agent.kafka.ClusterSession;
 import app.orvek.agent.kafka.Deadline;
 import app.orvek.agent.kafka.KafkaFailures;
+import app.orvek.agent.kafka.LogOffsets;
 import app.orvek.agent.schema.RecordDecoder;
 import app.orvek.agent.schema.SchemaRegistries;
 import app.orvek.agent.store.ClusterStore;
@@ -13,9 +14,9 @@ import java.util.Comparator;
 import java.util.HashMap;
 import java.util.List;
 import java.util.Map;
+import org.apache.kafka.clients.admin.OffsetSpec;
 import org.apache.kafka.clients.consumer.Consumer;
 import org.apache.kafka.clients.consumer.ConsumerRecord;
-import org.apache.kafka.clients.consumer.OffsetAndTimestamp;
 import org.apache.kafka.common.KafkaException;
 import org.apache.kafka.common.TopicPartition;
 
@@ -47,8 +48,16 @@ final class MessageBrowser {
         ClusterSession s = ClusterSession.open(store, admins, clusterId);
         List<TopicPartition> partitions = TopicPartitions.chosen(
                 TopicLookup.describe(s.admin(), topic, s.deadline()), query.partition());
+        // The partitions exist, so their offsets are asked all at once: one round trip, not one per kind.
+        LogOffsets.Lookup firstLookup = LogOffsets.start(s, partitions, OffsetSpec.earliest());
+        LogOffsets.Lookup endLookup = LogOffsets.start(s, partitions, OffsetSpec.latest());
+        LogOffsets.Lookup timeLookup = query.position() == BrowsePosition.TIMESTAMP
+                ? LogOffsets.start(s, partitions, OffsetSpec.forTimestamp(query.timestamp())) : null;
+        Map<TopicPartition, Long> begin = firstLookup.await();
+        Map<TopicPartition, Long> end = endLookup.await();
+        Map<TopicPartition, Long> start = startOffsets(query, begin, end, timeLookup == null ? Map.of() : timeLookup.await());
         try (ReaderPool.Lease lease = readers.borrow(s.registration(), s.deadline())) {
-            BrowseResult result = browse(lease.consumer(), partitions, query, s.deadline(),
+            BrowseResult result = browse(lease.consumer(), partitions, query, begin, start, end, s.deadline(),
                     registries.decoder(s.registration()));
             lease.reusable();
             return result;
@@ -57,13 +66,10 @@ final class MessageBrowser {
         }
     }
 
-    private static BrowseResult browse(Consumer<byte[], byte[]> consumer, List<TopicPartition> partitions,
-                                       BrowseQuery query, Deadline deadline, RecordDecoder decoder) {
-        // Assigned first: offset answers for partitions the consumer does not hold are logged as stray.
+    private static BrowseResult browse(Consumer<byte[], byte[]> consumer, List<TopicPartition> partitions, BrowseQuery query,
+                                       Map<TopicPartition, Long> begin, Map<TopicPartition, Long> start,
+                                       Map<TopicPartition, Long> end, Deadline deadline, RecordDecoder decoder) {
         consumer.assign(partitions);
-        Map<TopicPartition, Long> begin = consumer.beginningOffsets(partitions, deadline.remaining());
-        Map<TopicPartition, Long> end = consumer.endOffsets(partitions, deadline.remaining());
-        Map<TopicPartition, Long> start = startOffsets(consumer, query, begin, end, deadline);
         boolean latest = query.position() == BrowsePosition.LATEST;
 
         Map<TopicPartition, OffsetRange> ranges = new HashMap<>();
@@ -90,22 +96,16 @@ final class MessageBrowser {
     }
 
     /** Where each partition's read begins; at most {@code limit} offsets before the end for LATEST. */
-    private static Map<TopicPartition, Long> startOffsets(Consumer<byte[], byte[]> consumer, BrowseQuery query,
-                                                          Map<TopicPartition, Long> begin, Map<TopicPartition, Long> end,
-                                                          Deadline deadline) {
+    private static Map<TopicPartition, Long> startOffsets(BrowseQuery query, Map<TopicPartition, Long> begin,
+                                                          Map<TopicPartition, Long> end, Map<TopicPartition, Long> atTime) {
         Map<TopicPartition, Long> start = new HashMap<>();
         switch (query.position()) {
             case LATEST -> begin.forEach((p, first) -> start.put(p, Math.max(first, end.get(p) - query.limit())));
             case EARLIEST -> start.putAll(begin);
             case OFFSET -> begin.forEach((p, first) -> start.put(p, Math.max(first, Math.min(query.offset(), end.get(p)))));
-            case TIMESTAMP -> {
-                Map<TopicPartition, Long> times = new HashMap<>();
-                begin.keySet().forEach(p -> times.put(p, query.timestamp()));
-                Map<TopicPartition, OffsetAndTimestamp> found = consumer.offsetsForTimes(times, deadline.remaining());
-                // No record at or after the time: the partition has nothing to read.
-                begin.forEach((p, first) -> start.put(p, found.get(p) == null ? end.get(p)
-                        : Math.max(first, found.get(p).offset())));
-            }
+            // No record at or after the time (-1): the partition has nothing to read.
+            case TIMESTAMP -> begin.forEach((p, first) -> start.put(p, atTime.get(p) < 0 ? end.get(p)
+                    : Math.max(first, atTime.get(p))));
         }
         return start;
     }

@@ -9,7 +9,9 @@ import java.util.Deque;
 import java.util.HashMap;
 import java.util.List;
 import java.util.Map;
+import java.util.Properties;
 import org.apache.kafka.clients.consumer.Consumer;
+import org.apache.kafka.clients.consumer.ConsumerConfig;
 
 /**
  * A few idle consumers per cluster, kept connected between browses: creating a consumer and
@@ -20,6 +22,12 @@ final class ReaderPool implements AutoCloseable {
     static final int IDLE_PER_CLUSTER = 2;
     /** Short, so a browse never waits long on the fetch its reader left in flight at a log end. */
     private static final Duration FETCH_WAIT = Duration.ofMillis(5);
+    /**
+     * A browse keeps at most {@link BrowseQuery#MAX_LIMIT} records of a partition: a fetch of 128 KiB
+     * holds that many records of up to 256 bytes, where the default of 1 MiB per partition would move
+     * 12 MiB for a browse of twelve partitions. Larger records take a few more fetches.
+     */
+    static final int PARTITION_FETCH_BYTES = 128 * 1024;
 
     private record Idle(Registration registration, Deque<Consumer<byte[], byte[]>> readers) {
     }
@@ -46,7 +54,16 @@ final class ReaderPool implements AutoCloseable {
             }
         }
         stale.forEach(ReaderFactory::close);
-        return new Lease(registration, reused != null ? reused : ReaderFactory.create(registration, "reader", FETCH_WAIT, deadline));
+        return new Lease(registration, reused != null ? reused : ReaderFactory.create(registration, "reader", FETCH_WAIT, deadline,
+                fittedToTheLimit()));
+    }
+
+    /** One poll gives at most a browse's worth, so a partition past its count is paused before more is parsed. */
+    private static Properties fittedToTheLimit() {
+        Properties p = new Properties();
+        p.put(ConsumerConfig.MAX_POLL_RECORDS_CONFIG, BrowseQuery.MAX_LIMIT);
+        p.put(ConsumerConfig.MAX_PARTITION_FETCH_BYTES_CONFIG, PARTITION_FETCH_BYTES);
+        return p;
     }
 
     private void giveBack(Registration registration, Consumer<byte[], byte[]> reader) {
