@@ -20,8 +20,11 @@ import org.apache.kafka.clients.consumer.ConsumerConfig;
  */
 final class ReaderPool implements AutoCloseable {
     static final int IDLE_PER_CLUSTER = 2;
-    /** Short, so a browse never waits long on the fetch its reader left in flight at a log end. */
-    private static final Duration FETCH_WAIT = Duration.ofMillis(5);
+    /**
+     * None: a browse reads only records that exist already, and the fetch its reader sends ahead at a
+     * log end would otherwise be held by the broker while the next browse on that reader waits for it.
+     */
+    private static final Duration FETCH_WAIT = Duration.ZERO;
     /**
      * A browse keeps at most {@link BrowseQuery#MAX_LIMIT} records of a partition: a fetch of 128 KiB
      * holds that many records of up to 256 bytes, where the default of 1 MiB per partition would move
@@ -63,6 +66,8 @@ final class ReaderPool implements AutoCloseable {
         Properties p = new Properties();
         p.put(ConsumerConfig.MAX_POLL_RECORDS_CONFIG, BrowseQuery.MAX_LIMIT);
         p.put(ConsumerConfig.MAX_PARTITION_FETCH_BYTES_CONFIG, PARTITION_FETCH_BYTES);
+        // As for a search: TCP and the broker's own checks guard the bytes, and a browse only reads them.
+        p.put(ConsumerConfig.CHECK_CRCS_CONFIG, false);
         return p;
     }
 
