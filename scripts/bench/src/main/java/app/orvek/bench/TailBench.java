@@ -22,7 +22,11 @@ import org.apache.kafka.clients.producer.ProducerRecord;
  * until one stream no longer keeps up (its backlog or the agent's heap grows).
  */
 final class TailBench {
-    static final String TOPIC = "bench-tail";
+    /**
+     * A topic of this run's own, deleted at its end: a tail delivers every record of its topic, so two runs
+     * sharing the bench broker at once would otherwise each count the other's records.
+     */
+    static final String TOPIC = "bench-tail-" + ProcessHandle.current().pid();
     private static final int LATENCY_RATE = 1_000;
     private static final int LATENCY_SECONDS = 10;
     private static final int[] RATES = {50_000, 100_000, 150_000};
@@ -36,7 +40,15 @@ final class TailBench {
         try (Admin admin = data.admin()) {
             BenchData.createIfMissing(admin, List.of(new NewTopic(TOPIC, 3, (short) 1)
                     .configs(Map.of("retention.ms", "600000"))));
+            try {
+                measure(agent, clusterId, data, figures);
+            } finally {
+                admin.deleteTopics(List.of(TOPIC)).all().get();
+            }
         }
+    }
+
+    private static void measure(AgentProcess agent, String clusterId, BenchData data, Figures figures) throws Exception {
         String path = "/api/v1/clusters/" + clusterId + "/topics/" + TOPIC + "/messages/stream";
         AgentClient.Reply probe = agent.client.get("/api/v1/clusters/" + clusterId + "/topics/" + TOPIC + "/messages?limit=1");
         // The topic exists, so only a missing endpoint answers 404.

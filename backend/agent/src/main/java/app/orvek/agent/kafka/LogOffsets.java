@@ -55,6 +55,18 @@ public final class LogOffsets {
         return new Lookup(s, existing, s.admin().listOffsets(request, s.deadline().limit(new ListOffsetsOptions())));
     }
 
+    /** First and end offsets, and with a time the first offset at or after it (-1 for none). */
+    public record Bounds(Map<TopicPartition, Long> first, Map<TopicPartition, Long> end, Map<TopicPartition, Long> atTime) {
+    }
+
+    /** The bounds of partitions known to exist, asked all at once: one round trip, not one per kind. */
+    public static Bounds bounds(ClusterSession s, Collection<TopicPartition> existing, Long timestamp) {
+        Lookup first = start(s, existing, OffsetSpec.earliest());
+        Lookup end = start(s, existing, OffsetSpec.latest());
+        Lookup atTime = timestamp == null ? null : start(s, existing, OffsetSpec.forTimestamp(timestamp));
+        return new Bounds(first.await(), end.await(), atTime == null ? Map.of() : atTime.await());
+    }
+
     /** The log end of each partition that exists; the others are left out. */
     public static Map<TopicPartition, Long> ends(ClusterSession s, Collection<TopicPartition> partitions) {
         return start(s, existing(s, partitions), OffsetSpec.latest()).await();

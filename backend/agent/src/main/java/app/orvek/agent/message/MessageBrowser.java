@@ -14,7 +14,6 @@ import java.util.Comparator;
 import java.util.HashMap;
 import java.util.List;
 import java.util.Map;
-import org.apache.kafka.clients.admin.OffsetSpec;
 import org.apache.kafka.clients.consumer.Consumer;
 import org.apache.kafka.clients.consumer.ConsumerRecord;
 import org.apache.kafka.common.KafkaException;
@@ -48,14 +47,11 @@ final class MessageBrowser {
         ClusterSession s = ClusterSession.open(store, admins, clusterId);
         List<TopicPartition> partitions = TopicPartitions.chosen(
                 TopicLookup.describe(s.admin(), topic, s.deadline()), query.partition());
-        // The partitions exist, so their offsets are asked all at once: one round trip, not one per kind.
-        LogOffsets.Lookup firstLookup = LogOffsets.start(s, partitions, OffsetSpec.earliest());
-        LogOffsets.Lookup endLookup = LogOffsets.start(s, partitions, OffsetSpec.latest());
-        LogOffsets.Lookup timeLookup = query.position() == BrowsePosition.TIMESTAMP
-                ? LogOffsets.start(s, partitions, OffsetSpec.forTimestamp(query.timestamp())) : null;
-        Map<TopicPartition, Long> begin = firstLookup.await();
-        Map<TopicPartition, Long> end = endLookup.await();
-        Map<TopicPartition, Long> start = startOffsets(query, begin, end, timeLookup == null ? Map.of() : timeLookup.await());
+        LogOffsets.Bounds bounds = LogOffsets.bounds(s, partitions,
+                query.position() == BrowsePosition.TIMESTAMP ? query.timestamp() : null);
+        Map<TopicPartition, Long> begin = bounds.first();
+        Map<TopicPartition, Long> end = bounds.end();
+        Map<TopicPartition, Long> start = startOffsets(query, begin, end, bounds.atTime());
         try (ReaderPool.Lease lease = readers.borrow(s.registration(), s.deadline())) {
             BrowseResult result = browse(lease.consumer(), partitions, query, begin, start, end, s.deadline(),
                     registries.decoder(s.registration()));
