@@ -58,13 +58,12 @@ final class ReaderPool implements AutoCloseable {
         }
         stale.forEach(ReaderFactory::close);
         return new Lease(registration, reused != null ? reused : ReaderFactory.create(registration, "reader", FETCH_WAIT, deadline,
-                fittedToTheLimit()));
+                browseSettings()));
     }
 
-    /** One poll gives at most a browse's worth, so a partition past its count is paused before more is parsed. */
-    private static Properties fittedToTheLimit() {
+    /** Fetches sized for a browse's few hundred records a partition. */
+    private static Properties browseSettings() {
         Properties p = new Properties();
-        p.put(ConsumerConfig.MAX_POLL_RECORDS_CONFIG, BrowseQuery.MAX_LIMIT);
         p.put(ConsumerConfig.MAX_PARTITION_FETCH_BYTES_CONFIG, PARTITION_FETCH_BYTES);
         // As for a search: TCP and the broker's own checks guard the bytes, and a browse only reads them.
         p.put(ConsumerConfig.CHECK_CRCS_CONFIG, false);
