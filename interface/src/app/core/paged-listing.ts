@@ -15,12 +15,16 @@ export interface PagedListingState<Item> {
   loaded: boolean;
 }
 
-/** Asks the agent for one page of a cluster's list with the store's query. */
+/**
+ * Asks the agent for one page of a cluster's list with the store's query; `fresh` when the user
+ * asked to refresh, so a list the agent keeps for a few seconds is read again.
+ */
 export type PageLister<Item, Query> = (
   clusterId: string,
   query: Query,
   page: number,
   size: number,
+  fresh: boolean,
 ) => Observable<PageResult<Item>>;
 
 /**
@@ -56,12 +60,12 @@ export function withPagedListing<Item, Query extends object>(
       const patch = (changes: Partial<State>) => patchState(store, changes as never);
       let pending: Subscription | undefined;
 
-      const reload = (): void => {
+      const load = (fresh: boolean): void => {
         const state = getState(store) as State;
         if (state.clusterId === null) return;
         pending?.unsubscribe();
         patch({ loading: true } as Partial<State>);
-        pending = list(state.clusterId, queryOf(state), state.page, state.size).subscribe({
+        pending = list(state.clusterId, queryOf(state), state.page, state.size, fresh).subscribe({
           next: (result) =>
             patch({
               items: result.content,
@@ -73,8 +77,14 @@ export function withPagedListing<Item, Query extends object>(
         });
       };
 
+      const reload = (): void => load(false);
+
       return {
         reload,
+        /** The Refresh button: the same page, read afresh from the cluster. */
+        refresh(): void {
+          load(true);
+        },
         init(clusterId: string): void {
           if ((getState(store) as State).clusterId !== clusterId) {
             pending?.unsubscribe();

@@ -116,6 +116,27 @@ describe('TopicListStore', () => {
     expect(store.items().map((t) => t.name)).toEqual(['a', 'b']);
   });
 
+  it('asks the agent to list afresh only on Refresh, on the same page and search', () => {
+    store.init('c-1');
+    answer(['a']);
+    store.setSearch('ord');
+    answer(['orders']);
+    store.refresh();
+    const refreshed = listing();
+    expect(refreshed.query).toEqual({
+      page: '0',
+      size: '50',
+      includeInternal: 'false',
+      search: 'ord',
+      fresh: 'true',
+    });
+    refreshed.req.flush({ content: [topic('orders')], totalElements: 1 });
+    store.reload();
+    const again = listing();
+    expect(again.query['fresh']).toBeUndefined();
+    again.req.flush({ content: [topic('orders')], totalElements: 1 });
+  });
+
   it('drops a deleted row and lowers the total without a listing, never below 0', () => {
     store.init('c-1');
     answer(['a', 'b'], 2);

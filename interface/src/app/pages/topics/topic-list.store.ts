@@ -9,8 +9,8 @@ export const TopicListStore = signalStore(
   { providedIn: 'root' },
   withPagedListing({ search: '', includeInternal: false }, () => {
     const topics = inject(TopicService);
-    return (clusterId, query, page, size): ReturnType<TopicService['list']> =>
-      topics.list(clusterId, query.search, query.includeInternal, page, size);
+    return (clusterId, query, page, size, fresh): ReturnType<TopicService['list']> =>
+      topics.list(clusterId, query.search, query.includeInternal, page, size, fresh);
   }),
   withMethods((store) => ({
     setSearch(term: string): void {

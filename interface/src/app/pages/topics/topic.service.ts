@@ -18,10 +18,12 @@ export class TopicService {
     includeInternal: boolean,
     page: number,
     size: number,
+    fresh = false,
   ): Observable<PageResult<TopicSummary>> {
-    return this.http.get<PageResult<TopicSummary>>(this.topicsUrl(clusterId), {
-      params: listParams(search, includeInternal, page, size),
-    });
+    let params = listParams(search, includeInternal, page, size);
+    // The agent keeps the topic names a few seconds; a refresh asks it to list them again.
+    if (fresh) params = params.set('fresh', 'true');
+    return this.http.get<PageResult<TopicSummary>>(this.topicsUrl(clusterId), { params });
   }
 
   get(clusterId: string, name: string): Observable<TopicDetail> {

@@ -24,9 +24,7 @@ import app.orvek.agent.store.DataFolder;
 import app.orvek.agent.store.Database;
 import app.orvek.agent.store.KeyFile;
 import app.orvek.agent.store.SecretCipher;
-import app.orvek.agent.topic.TopicChanges;
 import app.orvek.agent.topic.TopicController;
-import app.orvek.agent.topic.TopicQueries;
 import java.util.List;
 import java.util.concurrent.CompletableFuture;
 import java.util.concurrent.CompletionException;
@@ -75,7 +73,7 @@ public final class Agent implements AutoCloseable {
         // Each feature adds its endpoints here.
         List<ApiRoutes> features = List.of(
                 new ClusterController(clusters, new ClusterInspector(store, admins, oauthUrls)),
-                new TopicController(new TopicQueries(store, admins), new TopicChanges(store, admins)),
+                TopicController.create(store, admins),
                 new BrokerController(new BrokerQueries(store, admins), new BrokerConfigs(store, admins)),
                 messages.routes(),
                 search.routes(),

@@ -10,6 +10,7 @@ import java.util.List;
  * over one, warm; each case also read by kcat (and one by the console consumer) as a cold process.
  */
 final class BrowseBench {
+    private static final String GOAL = "p50 ≤ 0.5× kcat";
     private static final int LIMIT = 500;
     private static final int WARMUPS = 3;
     private static final int RUNS = 20;
@@ -28,9 +29,13 @@ final class BrowseBench {
             };
         }
 
-        /** kcat reading the same records: per-partition start, stopping after 500 in all. */
+        /**
+         * kcat reading the same records: per-partition start, stopping after 500 in all. Like the agent's
+         * browse readers it lets the broker hold a fetch for 5 ms only (its default is 500 ms).
+         */
         List<String> kcat(String bootstrap) {
             List<String> command = new ArrayList<>(List.of("kcat", "-C", "-q", "-e", "-b", bootstrap,
+                    "-X", "fetch.wait.max.ms=5",
                     "-t", BenchData.RECORDS_TOPIC, "-c", Integer.toString(LIMIT), "-o", kcatOffset()));
             if (partition != null) {
                 command.addAll(List.of("-p", partition.toString()));
@@ -65,7 +70,7 @@ final class BrowseBench {
         // The topic exists, so only a missing endpoint answers 404.
         if (probe.status() == 404) {
             for (Case c : cases) {
-                figures.missing("4. Browse " + c + ", limit 500", "p50 ≤ 150 ms", "this agent has no message endpoints");
+                figures.missing("4. Browse " + c + ", limit 500", GOAL, "this agent has no message endpoints");
             }
             return;
         }
@@ -85,7 +90,7 @@ final class BrowseBench {
                 double console = PeerCommand.medianMillis(consoleConsumer(bootstrap, libs), 3);
                 peer += String.format(" · %.2f× console consumer (%s)", stats.p50() / console, Stats.ms(console));
             }
-            figures.add("4. Browse " + c + ", limit 500", stats.latency() + " · " + count + " records", "p50 ≤ 150 ms", peer);
+            figures.add("4. Browse " + c + ", limit 500", stats.latency() + " · " + count + " records", GOAL, peer);
         }
     }
 

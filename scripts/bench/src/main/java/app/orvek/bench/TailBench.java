@@ -22,11 +22,17 @@ import org.apache.kafka.clients.producer.ProducerRecord;
  * until one stream no longer keeps up (its backlog or the agent's heap grows).
  */
 final class TailBench {
-    static final String TOPIC = "bench-tail";
+    /**
+     * A topic of this run's own, deleted at its end: a tail delivers every record of its topic, so two runs
+     * sharing the bench broker at once would otherwise each count the other's records.
+     */
+    static final String TOPIC = "bench-tail-" + ProcessHandle.current().pid();
     private static final int LATENCY_RATE = 1_000;
     private static final int LATENCY_SECONDS = 10;
-    private static final int[] RATES = {20_000, 40_000, 80_000};
-    private static final int[] FALLBACK_RATES = {10_000, 5_000, 2_000};
+    private static final int[] RATES = {50_000, 100_000, 150_000};
+    private static final int[] FALLBACK_RATES = {40_000, 20_000, 10_000};
+    private static final String RATE_GOAL = "≥ 100,000/s";
+    private static final String LATENCY_GOAL = "p50 ≤ 2 ms";
     private static final int RATE_SECONDS = 30;
     private static final double HEAP_GROWTH_MB = 32;
 
@@ -34,13 +40,21 @@ final class TailBench {
         try (Admin admin = data.admin()) {
             BenchData.createIfMissing(admin, List.of(new NewTopic(TOPIC, 3, (short) 1)
                     .configs(Map.of("retention.ms", "600000"))));
+            try {
+                measure(agent, clusterId, data, figures);
+            } finally {
+                admin.deleteTopics(List.of(TOPIC)).all().get();
+            }
         }
+    }
+
+    private static void measure(AgentProcess agent, String clusterId, BenchData data, Figures figures) throws Exception {
         String path = "/api/v1/clusters/" + clusterId + "/topics/" + TOPIC + "/messages/stream";
         AgentClient.Reply probe = agent.client.get("/api/v1/clusters/" + clusterId + "/topics/" + TOPIC + "/messages?limit=1");
         // The topic exists, so only a missing endpoint answers 404.
         if (probe.status() == 404) {
-            figures.missing("5. Live tail latency at 1,000 records/s", "p50 ≤ 20 ms", "this agent has no message endpoints");
-            figures.missing("5. Live tail, highest rate one stream sustains 30 s", "≥ 20,000/s", "this agent has no message endpoints");
+            figures.missing("5. Live tail latency at 1,000 records/s", LATENCY_GOAL, "this agent has no message endpoints");
+            figures.missing("5. Live tail, highest rate one stream sustains 30 s", RATE_GOAL, "this agent has no message endpoints");
             return;
         }
         latency(agent, path, data, figures);
@@ -81,7 +95,7 @@ final class TailBench {
         }
         Stats stats = Stats.of(millis);
         figures.add("5. Live tail latency at 1,000 records/s", "p50 " + Stats.ms(stats.p50()) + " · p99 " + Stats.ms(stats.p99()),
-                "p50 ≤ 20 ms", String.format("%,d of %,d records seen", stats.count(), LATENCY_RATE * LATENCY_SECONDS));
+                LATENCY_GOAL, String.format("%,d of %,d records seen", stats.count(), LATENCY_RATE * LATENCY_SECONDS));
     }
 
     private static void highestRate(AgentProcess agent, String path, BenchData data, Figures figures) throws Exception {
@@ -108,7 +122,7 @@ final class TailBench {
         String measured = sustained == null
                 ? String.format("below %,d/s", FALLBACK_RATES[FALLBACK_RATES.length - 1])
                 : String.format("%,d/s", sustained);
-        figures.add("5. Live tail, highest rate one stream sustains 30 s", measured, "≥ 20,000/s",
+        figures.add("5. Live tail, highest rate one stream sustains 30 s", measured, RATE_GOAL,
                 String.join("; ", Stream.of(kept, fell).filter(t -> !t.isEmpty()).toList()));
     }
 

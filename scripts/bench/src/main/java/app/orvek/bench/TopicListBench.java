@@ -25,6 +25,6 @@ final class TopicListBench {
                 millis.add(reply.millis());
             }
         }
-        figures.add(figure, Stats.of(millis).latency(), "p50 ≤ 150 ms", String.format("%,d matching", total));
+        figures.add(figure, Stats.of(millis).latency(), "p50 ≤ 20 ms", String.format("%,d matching", total));
     }
 }

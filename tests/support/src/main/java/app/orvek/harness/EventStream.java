@@ -180,7 +180,10 @@ public final class EventStream implements AutoCloseable {
         if (left <= 0) {
             throw new SocketTimeoutException("nothing came within the wait");
         }
-        socket.setSoTimeout((int) left);
+        // A line already read ahead needs no socket wait (and no system call to set one): a fast stream's reader keeps up.
+        if (!reader.ready()) {
+            socket.setSoTimeout((int) left);
+        }
         return reader.readLine();
     }
 

@@ -9,6 +9,7 @@ import app.orvek.agent.group.GroupDetail.Owner;
 import app.orvek.agent.group.GroupDetail.PartitionOffset;
 import app.orvek.agent.kafka.AdminClients;
 import app.orvek.agent.kafka.ClusterSession;
+import app.orvek.agent.kafka.LogOffsets;
 import app.orvek.agent.store.ClusterStore;
 import java.util.ArrayList;
 import java.util.Arrays;

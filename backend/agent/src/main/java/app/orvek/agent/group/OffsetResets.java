@@ -5,6 +5,7 @@ import app.orvek.agent.error.Conflict;
 import app.orvek.agent.group.ResetPlan.Move;
 import app.orvek.agent.kafka.AdminClients;
 import app.orvek.agent.kafka.ClusterSession;
+import app.orvek.agent.kafka.LogOffsets;
 import app.orvek.agent.store.ClusterStore;
 import app.orvek.agent.topic.TopicLookup;
 import java.util.ArrayList;
@@ -16,7 +17,6 @@ import java.util.Map;
 import java.util.Set;
 import java.util.TreeSet;
 import org.apache.kafka.clients.admin.AlterConsumerGroupOffsetsOptions;
-import org.apache.kafka.clients.admin.OffsetSpec;
 import org.apache.kafka.clients.admin.TopicDescription;
 import org.apache.kafka.clients.consumer.OffsetAndMetadata;
 import org.apache.kafka.common.GroupType;
@@ -54,13 +54,11 @@ public final class OffsetResets {
         Map<TopicPartition, OffsetAndMetadata> committed = CommittedOffsets.of(s, groupId);
         Set<TopicPartition> targets = targets(s, groupId, request, committed);
 
-        LogOffsets.Lookup firstLookup = LogOffsets.start(s, targets, OffsetSpec.earliest());
-        LogOffsets.Lookup endLookup = LogOffsets.start(s, targets, OffsetSpec.latest());
-        LogOffsets.Lookup timeLookup = request.to() == ResetStrategy.TIMESTAMP
-                ? LogOffsets.start(s, targets, OffsetSpec.forTimestamp(request.timestamp())) : null;
-        Map<TopicPartition, Long> first = firstLookup.await();
-        Map<TopicPartition, Long> end = endLookup.await();
-        Map<TopicPartition, Long> atTime = timeLookup == null ? Map.of() : timeLookup.await();
+        LogOffsets.Bounds bounds = LogOffsets.bounds(s, targets,
+                request.to() == ResetStrategy.TIMESTAMP ? request.timestamp() : null);
+        Map<TopicPartition, Long> first = bounds.first();
+        Map<TopicPartition, Long> end = bounds.end();
+        Map<TopicPartition, Long> atTime = bounds.atTime();
 
         List<Move> moves = new ArrayList<>();
         Map<TopicPartition, OffsetAndMetadata> commits = new HashMap<>();

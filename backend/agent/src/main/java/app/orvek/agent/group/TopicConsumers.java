@@ -4,6 +4,7 @@ import app.orvek.agent.api.PageRequest;
 import app.orvek.agent.api.PageResult;
 import app.orvek.agent.kafka.AdminClients;
 import app.orvek.agent.kafka.ClusterSession;
+import app.orvek.agent.kafka.LogOffsets;
 import app.orvek.agent.store.ClusterStore;
 import app.orvek.agent.topic.TopicLookup;
 import java.util.ArrayList;

@@ -2,6 +2,7 @@ package app.orvek.agent.http;
 
 import com.fasterxml.jackson.core.JsonProcessingException;
 import io.javalin.json.JsonMapper;
+import java.io.ByteArrayInputStream;
 import java.io.IOException;
 import java.io.InputStream;
 import java.io.UncheckedIOException;
@@ -14,6 +15,16 @@ final class JavalinJson implements JsonMapper {
     public String toJsonString(Object obj, Type type) {
         try {
             return Json.mapper().writeValueAsString(obj);
+        } catch (JsonProcessingException e) {
+            throw new IllegalStateException("Cannot write " + type.getTypeName() + " as JSON", e);
+        }
+    }
+
+    /** UTF-8 bytes written straight from the objects: for large answers, no text copy to encode again. */
+    @Override
+    public InputStream toJsonStream(Object obj, Type type) {
+        try {
+            return new ByteArrayInputStream(Json.mapper().writeValueAsBytes(obj));
         } catch (JsonProcessingException e) {
             throw new IllegalStateException("Cannot write " + type.getTypeName() + " as JSON", e);
         }

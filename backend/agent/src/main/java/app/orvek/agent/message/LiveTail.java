@@ -3,6 +3,7 @@ package app.orvek.agent.message;
 import app.orvek.agent.api.EventSink;
 import app.orvek.agent.kafka.Deadline;
 import java.time.Duration;
+import java.util.List;
 import java.util.concurrent.CountDownLatch;
 import java.util.concurrent.TimeUnit;
 import org.apache.kafka.clients.consumer.Consumer;
@@ -82,9 +83,11 @@ final class LiveTail {
             boolean open = sink.comment("tailing " + target.topic());
             long quietSince = System.nanoTime();
             while (open && !overflowed && !ended) {
-                MessageRecord record = buffer.poll(WRITE_SLICE);
-                if (record != null) {
-                    open = sink.send(record);
+                // Whatever the reader added meanwhile goes out in one write: a lone record at once,
+                // a burst without a flush per record.
+                List<MessageRecord> records = buffer.drain(TailBuffer.MAX_RECORDS, WRITE_SLICE);
+                if (!records.isEmpty()) {
+                    open = sink.sendAll(records);
                     quietSince = System.nanoTime();
                 } else if (readerDone) {
                     return;

@@ -4,6 +4,7 @@ import app.orvek.agent.kafka.AdminClients;
 import app.orvek.agent.kafka.ClusterSession;
 import app.orvek.agent.kafka.Deadline;
 import app.orvek.agent.kafka.KafkaFailures;
+import app.orvek.agent.kafka.LogOffsets;
 import app.orvek.agent.schema.RecordDecoder;
 import app.orvek.agent.schema.SchemaRegistries;
 import app.orvek.agent.store.ClusterStore;
@@ -15,7 +16,6 @@ import java.util.List;
 import java.util.Map;
 import org.apache.kafka.clients.consumer.Consumer;
 import org.apache.kafka.clients.consumer.ConsumerRecord;
-import org.apache.kafka.clients.consumer.OffsetAndTimestamp;
 import org.apache.kafka.common.KafkaException;
 import org.apache.kafka.common.TopicPartition;
 
@@ -47,8 +47,13 @@ final class MessageBrowser {
         ClusterSession s = ClusterSession.open(store, admins, clusterId);
         List<TopicPartition> partitions = TopicPartitions.chosen(
                 TopicLookup.describe(s.admin(), topic, s.deadline()), query.partition());
+        LogOffsets.Bounds bounds = LogOffsets.bounds(s, partitions,
+                query.position() == BrowsePosition.TIMESTAMP ? query.timestamp() : null);
+        Map<TopicPartition, Long> begin = bounds.first();
+        Map<TopicPartition, Long> end = bounds.end();
+        Map<TopicPartition, Long> start = startOffsets(query, begin, end, bounds.atTime());
         try (ReaderPool.Lease lease = readers.borrow(s.registration(), s.deadline())) {
-            BrowseResult result = browse(lease.consumer(), partitions, query, s.deadline(),
+            BrowseResult result = browse(lease.consumer(), partitions, query, begin, start, end, s.deadline(),
                     registries.decoder(s.registration()));
             lease.reusable();
             return result;
@@ -57,13 +62,10 @@ final class MessageBrowser {
         }
     }
 
-    private static BrowseResult browse(Consumer<byte[], byte[]> consumer, List<TopicPartition> partitions,
-                                       BrowseQuery query, Deadline deadline, RecordDecoder decoder) {
-        // Assigned first: offset answers for partitions the consumer does not hold are logged as stray.
+    private static BrowseResult browse(Consumer<byte[], byte[]> consumer, List<TopicPartition> partitions, BrowseQuery query,
+                                       Map<TopicPartition, Long> begin, Map<TopicPartition, Long> start,
+                                       Map<TopicPartition, Long> end, Deadline deadline, RecordDecoder decoder) {
         consumer.assign(partitions);
-        Map<TopicPartition, Long> begin = consumer.beginningOffsets(partitions, deadline.remaining());
-        Map<TopicPartition, Long> end = consumer.endOffsets(partitions, deadline.remaining());
-        Map<TopicPartition, Long> start = startOffsets(consumer, query, begin, end, deadline);
         boolean latest = query.position() == BrowsePosition.LATEST;
 
         Map<TopicPartition, OffsetRange> ranges = new HashMap<>();
@@ -90,22 +92,16 @@ final class MessageBrowser {
     }
 
     /** Where each partition's read begins; at most {@code limit} offsets before the end for LATEST. */
-    private static Map<TopicPartition, Long> startOffsets(Consumer<byte[], byte[]> consumer, BrowseQuery query,
-                                                          Map<TopicPartition, Long> begin, Map<TopicPartition, Long> end,
-                                                          Deadline deadline) {
+    private static Map<TopicPartition, Long> startOffsets(BrowseQuery query, Map<TopicPartition, Long> begin,
+                                                          Map<TopicPartition, Long> end, Map<TopicPartition, Long> atTime) {
         Map<TopicPartition, Long> start = new HashMap<>();
         switch (query.position()) {
             case LATEST -> begin.forEach((p, first) -> start.put(p, Math.max(first, end.get(p) - query.limit())));
             case EARLIEST -> start.putAll(begin);
             case OFFSET -> begin.forEach((p, first) -> start.put(p, Math.max(first, Math.min(query.offset(), end.get(p)))));
-            case TIMESTAMP -> {
-                Map<TopicPartition, Long> times = new HashMap<>();
-                begin.keySet().forEach(p -> times.put(p, query.timestamp()));
-                Map<TopicPartition, OffsetAndTimestamp> found = consumer.offsetsForTimes(times, deadline.remaining());
-                // No record at or after the time: the partition has nothing to read.
-                begin.forEach((p, first) -> start.put(p, found.get(p) == null ? end.get(p)
-                        : Math.max(first, found.get(p).offset())));
-            }
+            // No record at or after the time (-1): the partition has nothing to read.
+            case TIMESTAMP -> begin.forEach((p, first) -> start.put(p, atTime.get(p) < 0 ? end.get(p)
+                    : Math.max(first, atTime.get(p))));
         }
         return start;
     }

@@ -25,7 +25,8 @@ final class MessageController implements ApiRoutes {
 
     @Override
     public void register(JavalinDefaultRoutingApi routes) {
-        routes.get(MESSAGES, ctx -> ctx.json(browser.browse(
+        // Up to 500 records of up to 64 KiB: written as bytes, not built as one text first.
+        routes.get(MESSAGES, ctx -> ctx.jsonStream(browser.browse(
                 Requests.cluster(ctx), Requests.topic(ctx), browseQuery(ctx))));
         routes.post(MESSAGES, ctx -> ctx.status(HttpStatus.CREATED).json(producer.produce(
                 Requests.cluster(ctx), Requests.topic(ctx), Requests.body(ctx, ProduceRequest.class))));

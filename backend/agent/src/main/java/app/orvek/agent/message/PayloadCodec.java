@@ -57,6 +57,16 @@ final class PayloadCodec {
     }
 
     private static boolean isUtf8(byte[] bytes) {
+        // Most payloads are plain ASCII, which is UTF-8 as it is; only the rest needs the decoder.
+        for (byte b : bytes) {
+            if (b < 0) {
+                return decodes(bytes);
+            }
+        }
+        return true;
+    }
+
+    private static boolean decodes(byte[] bytes) {
         try {
             StandardCharsets.UTF_8.newDecoder()
                     .onMalformedInput(CodingErrorAction.REPORT)

@@ -9,7 +9,9 @@ import java.util.Deque;
 import java.util.HashMap;
 import java.util.List;
 import java.util.Map;
+import java.util.Properties;
 import org.apache.kafka.clients.consumer.Consumer;
+import org.apache.kafka.clients.consumer.ConsumerConfig;
 
 /**
  * A few idle consumers per cluster, kept connected between browses: creating a consumer and
@@ -18,8 +20,17 @@ import org.apache.kafka.clients.consumer.Consumer;
  */
 final class ReaderPool implements AutoCloseable {
     static final int IDLE_PER_CLUSTER = 2;
-    /** Short, so a browse never waits long on the fetch its reader left in flight at a log end. */
-    private static final Duration FETCH_WAIT = Duration.ofMillis(5);
+    /**
+     * None: a browse reads only records that exist already, and the fetch its reader sends ahead at a
+     * log end would otherwise be held by the broker while the next browse on that reader waits for it.
+     */
+    private static final Duration FETCH_WAIT = Duration.ZERO;
+    /**
+     * A browse keeps at most {@link BrowseQuery#MAX_LIMIT} records of a partition: a fetch of 128 KiB
+     * holds that many records of up to 256 bytes, where the default of 1 MiB per partition would move
+     * 12 MiB for a browse of twelve partitions. Larger records take a few more fetches.
+     */
+    static final int PARTITION_FETCH_BYTES = 128 * 1024;
 
     private record Idle(Registration registration, Deque<Consumer<byte[], byte[]>> readers) {
     }
@@ -46,7 +57,17 @@ final class ReaderPool implements AutoCloseable {
             }
         }
         stale.forEach(ReaderFactory::close);
-        return new Lease(registration, reused != null ? reused : ReaderFactory.create(registration, "reader", FETCH_WAIT, deadline));
+        return new Lease(registration, reused != null ? reused : ReaderFactory.create(registration, "reader", FETCH_WAIT, deadline,
+                browseSettings()));
+    }
+
+    /** Fetches sized for a browse's few hundred records a partition. */
+    private static Properties browseSettings() {
+        Properties p = new Properties();
+        p.put(ConsumerConfig.MAX_PARTITION_FETCH_BYTES_CONFIG, PARTITION_FETCH_BYTES);
+        // As for a search: TCP and the broker's own checks guard the bytes, and a browse only reads them.
+        p.put(ConsumerConfig.CHECK_CRCS_CONFIG, false);
+        return p;
     }
 
     private void giveBack(Registration registration, Consumer<byte[], byte[]> reader) {

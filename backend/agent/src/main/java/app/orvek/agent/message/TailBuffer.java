@@ -2,6 +2,8 @@ package app.orvek.agent.message;
 
 import java.time.Duration;
 import java.util.ArrayDeque;
+import java.util.ArrayList;
+import java.util.List;
 import java.util.concurrent.TimeUnit;
 import java.util.concurrent.locks.Condition;
 import java.util.concurrent.locks.ReentrantLock;
@@ -52,21 +54,28 @@ final class TailBuffer {
         }
     }
 
-    /** The oldest record, waiting at most the given time; null if none came. */
-    MessageRecord poll(Duration wait) throws InterruptedException {
+    /**
+     * The oldest records, up to {@code max} of them, once there is at least one; waits at most the
+     * given time and gives an empty list if none came. The writer sends them as one write.
+     */
+    List<MessageRecord> drain(int max, Duration wait) throws InterruptedException {
         long remaining = wait.toNanos();
         lock.lock();
         try {
             while (queue.isEmpty()) {
                 if (remaining <= 0) {
-                    return null;
+                    return List.of();
                 }
                 remaining = notEmpty.awaitNanos(remaining);
             }
-            MessageRecord record = queue.poll();
-            chars -= size(record);
+            List<MessageRecord> taken = new ArrayList<>(Math.min(max, queue.size()));
+            while (taken.size() < max && !queue.isEmpty()) {
+                MessageRecord record = queue.poll();
+                chars -= size(record);
+                taken.add(record);
+            }
             notFull.signal();
-            return record;
+            return taken;
         } finally {
             lock.unlock();
         }

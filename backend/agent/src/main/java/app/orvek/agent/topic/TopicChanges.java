@@ -35,10 +35,12 @@ public final class TopicChanges {
 
     private final ClusterStore store;
     private final AdminClients admins;
+    private final TopicListings listings;
 
-    public TopicChanges(ClusterStore store, AdminClients admins) {
+    TopicChanges(ClusterStore store, AdminClients admins, TopicListings listings) {
         this.store = store;
         this.admins = admins;
+        this.listings = listings;
     }
 
     private ClusterSession session(String clusterId) {
@@ -88,6 +90,7 @@ public final class TopicChanges {
         onTopic(name, () -> s.deadline().await(s.admin().createPartitions(
                 Map.of(name, NewPartitions.increaseTo(total)), s.deadline().limit(new CreatePartitionsOptions())).all()));
         Settling.await(s.deadline(), () -> TopicLookup.describe(s.admin(), name, s.deadline()).partitions().size() >= total);
+        listings.forget(clusterId);
         return new TopicSummary(name, topic.isInternal(), total, TopicLookup.replicationFactor(topic));
     }
 
@@ -128,9 +131,10 @@ public final class TopicChanges {
         return new TopicSummary(newName, false, partitions, replication);
     }
 
-    private static void createTopic(ClusterSession s, NewTopic topic) {
+    private void createTopic(ClusterSession s, NewTopic topic) {
         s.deadline().await(s.admin().createTopics(List.of(topic), s.deadline().limit(new CreateTopicsOptions())).all());
         Settling.await(s.deadline(), () -> listed(s, topic.name()));
+        listings.forget(s.registration().id());
     }
 
     private static Config describeConfig(ClusterSession s, ConfigResource topic) {
@@ -144,13 +148,14 @@ public final class TopicChanges {
         return names.contains(name);
     }
 
-    private static void deleteTopic(ClusterSession s, String name) {
+    private void deleteTopic(ClusterSession s, String name) {
         if (!TopicNames.isLegal(name)) {
             throw TopicNames.notFound(name);
         }
         onTopic(name, () -> s.deadline().await(s.admin()
                 .deleteTopics(List.of(name), s.deadline().limit(new DeleteTopicsOptions())).all()));
         Settling.await(s.deadline(), () -> !listed(s, name));
+        listings.forget(s.registration().id());
     }
 
     /** Runs a call on a named topic; Kafka's "unknown topic" becomes a 404 naming it. */

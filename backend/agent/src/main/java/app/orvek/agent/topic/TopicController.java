@@ -3,6 +3,8 @@ package app.orvek.agent.topic;
 import app.orvek.agent.api.ConfigUpdate;
 import app.orvek.agent.http.ApiRoutes;
 import app.orvek.agent.http.Requests;
+import app.orvek.agent.kafka.AdminClients;
+import app.orvek.agent.store.ClusterStore;
 import app.orvek.agent.topic.TopicRequests.CreateTopicRequest;
 import app.orvek.agent.topic.TopicRequests.NewNameRequest;
 import app.orvek.agent.topic.TopicRequests.PartitionsRequest;
@@ -17,15 +19,21 @@ public final class TopicController implements ApiRoutes {
 
     private final TopicQueries queries;
     private final TopicChanges changes;
-    public TopicController(TopicQueries queries, TopicChanges changes) {
+    private TopicController(TopicQueries queries, TopicChanges changes) {
         this.queries = queries;
         this.changes = changes;
+    }
+
+    /** The topic endpoints, sharing the topic names kept per cluster. */
+    public static TopicController create(ClusterStore store, AdminClients admins) {
+        TopicListings listings = new TopicListings(admins);
+        return new TopicController(new TopicQueries(store, admins, listings), new TopicChanges(store, admins, listings));
     }
 
     @Override
     public void register(JavalinDefaultRoutingApi routes) {
         routes.get(TOPICS, ctx -> ctx.json(queries.list(Requests.cluster(ctx), Requests.textParam(ctx, "search"),
-                Requests.boolParam(ctx, "includeInternal", false), Requests.page(ctx))));
+                Requests.boolParam(ctx, "includeInternal", false), Requests.boolParam(ctx, "fresh", false), Requests.page(ctx))));
         routes.post(TOPICS, ctx -> ctx.status(HttpStatus.CREATED)
                 .json(changes.create(Requests.cluster(ctx), Requests.body(ctx, CreateTopicRequest.class))));
         routes.get(TOPIC, ctx -> ctx.json(queries.detail(Requests.cluster(ctx), Requests.topic(ctx))));

@@ -10,12 +10,11 @@ import app.orvek.agent.kafka.ConfigEntries;
 import app.orvek.agent.kafka.Deadline;
 import app.orvek.agent.store.ClusterStore;
 import app.orvek.agent.topic.TopicDetail.PartitionInfo;
-import java.util.ArrayList;
-import java.util.Collection;
 import java.util.Comparator;
 import java.util.List;
 import java.util.Locale;
 import java.util.Map;
+import java.util.Objects;
 import java.util.function.Function;
 import java.util.stream.Collectors;
 import org.apache.kafka.clients.admin.Admin;
@@ -24,7 +23,6 @@ import org.apache.kafka.clients.admin.DescribeConfigsOptions;
 import org.apache.kafka.clients.admin.DescribeTopicsOptions;
 import org.apache.kafka.clients.admin.ListOffsetsOptions;
 import org.apache.kafka.clients.admin.ListOffsetsResult.ListOffsetsResultInfo;
-import org.apache.kafka.clients.admin.ListTopicsOptions;
 import org.apache.kafka.clients.admin.OffsetSpec;
 import org.apache.kafka.clients.admin.TopicDescription;
 import org.apache.kafka.clients.admin.TopicListing;
@@ -40,38 +38,44 @@ public final class TopicQueries {
 
     private final ClusterStore store;
     private final AdminClients admins;
+    private final TopicListings listings;
 
-    public TopicQueries(ClusterStore store, AdminClients admins) {
+    TopicQueries(ClusterStore store, AdminClients admins, TopicListings listings) {
         this.store = store;
         this.admins = admins;
+        this.listings = listings;
     }
 
     /**
-     * Lists names only, then filters, sorts and pages them, and describes just the page's topics,
-     * so a cluster with many thousands of topics still answers quickly.
+     * Filters and pages the cluster's sorted names (kept a few seconds, read afresh when {@code fresh})
+     * and describes just the page's topics not described since that listing, so a cluster with many
+     * thousands of topics still answers quickly.
      */
-    public PageResult<TopicSummary> list(String clusterId, String search, boolean includeInternal, PageRequest page) {
+    public PageResult<TopicSummary> list(String clusterId, String search, boolean includeInternal, boolean fresh,
+                                         PageRequest page) {
         ClusterSession s = ClusterSession.open(store, admins, clusterId);
-        Collection<TopicListing> listings = s.deadline().await(
-                s.admin().listTopics(s.deadline().limit(new ListTopicsOptions().listInternal(includeInternal))).listings());
+        TopicListings.Listing listing = listings.listing(s, fresh);
         String needle = search == null ? "" : search.toLowerCase(Locale.ROOT);
-        List<TopicListing> matching = listings.stream()
-                .filter(t -> needle.isEmpty() || t.name().toLowerCase(Locale.ROOT).contains(needle))
-                .sorted(Comparator.comparing(TopicListing::name, BY_NAME))
+        List<String> matching = listing.sorted().stream()
+                .filter(t -> includeInternal || !t.isInternal())
+                .map(TopicListing::name)
+                .filter(name -> needle.isEmpty() || name.toLowerCase(Locale.ROOT).contains(needle))
                 .toList();
-        PageResult<TopicListing> listed = PageResult.of(matching, page);
-        List<String> names = listed.content().stream().map(TopicListing::name).toList();
-        Map<String, KafkaFuture<TopicDescription>> described = names.isEmpty() ? Map.of()
-                : s.admin().describeTopics(names, s.deadline().limit(new DescribeTopicsOptions())).topicNameValues();
-        List<TopicSummary> rows = new ArrayList<>();
-        for (TopicListing listing : listed.content()) {
+        PageResult<String> listed = PageResult.of(matching, page);
+        List<String> undescribed = listed.content().stream().filter(name -> !listing.described().containsKey(name)).toList();
+        Map<String, KafkaFuture<TopicDescription>> described = undescribed.isEmpty() ? Map.of()
+                : s.admin().describeTopics(undescribed, s.deadline().limit(new DescribeTopicsOptions())).topicNameValues();
+        for (String name : undescribed) {
             try {
-                TopicDescription topic = s.deadline().await(described.get(listing.name()));
-                rows.add(TopicSummary.of(topic));
+                listing.described().put(name, TopicSummary.of(s.deadline().await(described.get(name))));
             } catch (NotFound e) {
                 // Deleted between listing and describing: it is simply gone from the page.
             }
         }
+        List<TopicSummary> rows = listed.content().stream()
+                .map(listing.described()::get)
+                .filter(Objects::nonNull)
+                .toList();
         return new PageResult<>(rows, listed.totalElements(), listed.page(), listed.size());
     }
 

@@ -195,10 +195,10 @@ class ClusterHealthTest {
         throw new AssertionError("broker " + id + " not listed");
     }
 
-    /** Under-replicated partition counts the topic list shows for the given topics. */
+    /** Under-replicated partition counts the topic list shows for the given topics, read afresh as Refresh does. */
     private static Map<String, Integer> badges(List<String> topics) {
         Map<String, Integer> counts = new TreeMap<>();
-        for (JsonNode t : agent.get(cluster + "/topics?page=0&size=1000&search=health-").json().get("content")) {
+        for (JsonNode t : agent.get(cluster + "/topics?page=0&size=1000&search=health-&fresh=true").json().get("content")) {
             if (topics.contains(t.get("name").asText())) {
                 assertEquals(0, t.get("offlinePartitions").asInt(), t.toString());
                 counts.put(t.get("name").asText(), t.get("underReplicatedPartitions").asInt());

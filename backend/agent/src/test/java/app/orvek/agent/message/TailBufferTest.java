@@ -2,12 +2,12 @@ package app.orvek.agent.message;
 
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertFalse;
-import static org.junit.jupiter.api.Assertions.assertNull;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import app.orvek.agent.schema.RecordDecoder;
 import java.nio.charset.StandardCharsets;
 import java.time.Duration;
+import java.util.List;
 import java.util.concurrent.CompletableFuture;
 import org.apache.kafka.clients.consumer.ConsumerRecord;
 import org.junit.jupiter.api.Test;
@@ -18,15 +18,14 @@ class TailBufferTest {
     private static final Duration LONG = Duration.ofMinutes(1);
 
     @Test
-    void recordsLeaveInTheOrderTheyCame() throws Exception {
+    void recordsLeaveInTheOrderTheyCameAtMostTheAskedNumberAtATime() throws Exception {
         TailBuffer buffer = new TailBuffer();
-        for (long offset = 0; offset < 3; offset++) {
+        for (long offset = 0; offset < 5; offset++) {
             assertTrue(buffer.offer(record(offset, "v"), NONE, () -> false));
         }
-        for (long offset = 0; offset < 3; offset++) {
-            assertEquals(offset, buffer.poll(NONE).offset());
-        }
-        assertNull(buffer.poll(NONE), "an empty buffer gives nothing");
+        assertEquals(List.of(0L, 1L, 2L), offsets(buffer.drain(3, NONE)));
+        assertEquals(List.of(3L, 4L), offsets(buffer.drain(3, NONE)));
+        assertEquals(List.of(), buffer.drain(3, NONE), "an empty buffer gives nothing");
     }
 
     @Test
@@ -39,8 +38,9 @@ class TailBufferTest {
 
         // The reader waits for room rather than failing: a client that keeps reading gets the whole burst.
         CompletableFuture<Boolean> waiting = CompletableFuture.supplyAsync(() -> offer(buffer, record(TailBuffer.MAX_RECORDS, "v")));
-        assertEquals(0, buffer.poll(LONG).offset());
+        assertEquals(0, buffer.drain(1, LONG).get(0).offset());
         assertTrue(waiting.get());
+        assertEquals(TailBuffer.MAX_RECORDS, buffer.drain(Integer.MAX_VALUE, NONE).size(), "the waiting record came in");
     }
 
     @Test
@@ -63,6 +63,10 @@ class TailBufferTest {
         long chars = (long) accepted * large.value().length();
         assertTrue(accepted < TailBuffer.MAX_RECORDS, accepted + " records");
         assertTrue(chars <= TailBuffer.MAX_CHARS && chars > TailBuffer.MAX_CHARS / 2, chars + " characters");
+    }
+
+    private static List<Long> offsets(List<MessageRecord> records) {
+        return records.stream().map(MessageRecord::offset).toList();
     }
 
     private static boolean offer(TailBuffer buffer, MessageRecord record) {

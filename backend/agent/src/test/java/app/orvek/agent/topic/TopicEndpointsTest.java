@@ -18,6 +18,7 @@ import java.util.Map;
 import java.util.Optional;
 import java.util.stream.StreamSupport;
 import org.apache.kafka.clients.admin.Admin;
+import org.apache.kafka.clients.admin.NewTopic;
 import org.apache.kafka.clients.producer.KafkaProducer;
 import org.apache.kafka.clients.producer.ProducerRecord;
 import org.junit.jupiter.api.AfterAll;
@@ -105,6 +106,37 @@ class TopicEndpointsTest {
 
         JsonNode second = agent.get(topics + "?page=1&size=2&includeInternal=false&search=" + tag).json();
         assertEquals(List.of(tag + "-c"), names(second));
+    }
+
+    /** The agent keeps a cluster's topic names a few seconds: its own changes must still show in the next listing. */
+    @Test
+    void keptListShowsThisAgentsChangesAtOnceAndAnotherToolsOnRefresh() throws Exception {
+        String tag = Sandbox.uniqueTopic("kept");
+        String list = topics + "?page=0&size=50&includeInternal=false&search=" + tag;
+        assertEquals(List.of(), names(agent.get(list).json()));
+
+        created.add(tag + "-a");
+        assertEquals(201, agent.post(topics, Map.of("name", tag + "-a", "partitions", 1, "replicationFactor", 1,
+                "configs", Map.of())).status());
+        assertEquals(List.of(tag + "-a"), names(agent.get(list).json()));
+
+        assertEquals(200, agent.post(topics + "/" + tag + "-a/partitions", Map.of("totalCount", 3)).status());
+        assertEquals(3, agent.get(list).json().get("content").get(0).get("partitionCount").asInt());
+
+        created.add(tag + "-b");
+        assertEquals(200, agent.post(topics + "/" + tag + "-a/rename", Map.of("newName", tag + "-b")).status());
+        assertEquals(List.of(tag + "-b"), names(agent.get(list).json()));
+
+        try (Admin admin = Admin.create(ClientSettings.admin(sandbox()))) {
+            created.add(tag + "-c");
+            admin.createTopics(List.of(new NewTopic(tag + "-c", 1, (short) 1))).all().get();
+        }
+        // Another tool's topic: a refresh lists it at once, however recently the list was read.
+        awaitListed(list + "&fresh=true", List.of(tag + "-b", tag + "-c"));
+
+        assertEquals(204, agent.delete(topics + "/" + tag + "-b").status());
+        assertEquals(List.of(tag + "-c"), names(agent.get(list).json()));
+        assertEquals(400, agent.get(list + "&fresh=maybe").status());
     }
 
     @Test
@@ -293,6 +325,22 @@ class TopicEndpointsTest {
             sleep();
         }
         throw new AssertionError(key + " is " + entry);
+    }
+
+    /**
+     * A topic made elsewhere reaches the broker's listing a moment after its creation returns; the
+     * tries end well inside the time the agent keeps a listing, so a kept one cannot pass for fresh.
+     */
+    private void awaitListed(String path, List<String> expected) {
+        List<String> listed = null;
+        for (int attempt = 0; attempt < 10; attempt++) {
+            listed = names(agent.get(path).json());
+            if (listed.equals(expected)) {
+                return;
+            }
+            sleep();
+        }
+        throw new AssertionError("listed " + listed);
     }
 
     private static void sleep() {

@@ -1,7 +1,6 @@
-package app.orvek.agent.group;
+package app.orvek.agent.kafka;
 
 import app.orvek.agent.error.NotFound;
-import app.orvek.agent.kafka.ClusterSession;
 import java.util.Collection;
 import java.util.HashMap;
 import java.util.HashSet;
@@ -22,12 +21,12 @@ import org.apache.kafka.common.TopicPartition;
  * partition that does not exist until its deadline runs out, so a group's offsets on a deleted topic
  * (or beyond a topic's partition count) are sorted out first and simply left unread.
  */
-final class LogOffsets {
+public final class LogOffsets {
     private LogOffsets() {
     }
 
     /** A look-up under way; {@link #await} answers the offset of each partition asked for. */
-    static final class Lookup {
+    public static final class Lookup {
         private final ClusterSession session;
         private final Collection<TopicPartition> partitions;
         private final ListOffsetsResult result;
@@ -38,7 +37,7 @@ final class LogOffsets {
             this.result = result;
         }
 
-        Map<TopicPartition, Long> await() {
+        public Map<TopicPartition, Long> await() {
             Map<TopicPartition, Long> offsets = new HashMap<>();
             for (TopicPartition partition : partitions) {
                 offsets.put(partition, session.deadline().await(result.partitionResult(partition)).offset());
@@ -48,7 +47,7 @@ final class LogOffsets {
     }
 
     /** Starts reading the offsets of partitions known to exist; several look-ups can run at once. */
-    static Lookup start(ClusterSession s, Collection<TopicPartition> existing, OffsetSpec spec) {
+    public static Lookup start(ClusterSession s, Collection<TopicPartition> existing, OffsetSpec spec) {
         if (existing.isEmpty()) {
             return new Lookup(s, existing, null);
         }
@@ -56,13 +55,25 @@ final class LogOffsets {
         return new Lookup(s, existing, s.admin().listOffsets(request, s.deadline().limit(new ListOffsetsOptions())));
     }
 
+    /** First and end offsets, and with a time the first offset at or after it (-1 for none). */
+    public record Bounds(Map<TopicPartition, Long> first, Map<TopicPartition, Long> end, Map<TopicPartition, Long> atTime) {
+    }
+
+    /** The bounds of partitions known to exist, asked all at once: one round trip, not one per kind. */
+    public static Bounds bounds(ClusterSession s, Collection<TopicPartition> existing, Long timestamp) {
+        Lookup first = start(s, existing, OffsetSpec.earliest());
+        Lookup end = start(s, existing, OffsetSpec.latest());
+        Lookup atTime = timestamp == null ? null : start(s, existing, OffsetSpec.forTimestamp(timestamp));
+        return new Bounds(first.await(), end.await(), atTime == null ? Map.of() : atTime.await());
+    }
+
     /** The log end of each partition that exists; the others are left out. */
-    static Map<TopicPartition, Long> ends(ClusterSession s, Collection<TopicPartition> partitions) {
+    public static Map<TopicPartition, Long> ends(ClusterSession s, Collection<TopicPartition> partitions) {
         return start(s, existing(s, partitions), OffsetSpec.latest()).await();
     }
 
     /** The partitions among these whose topic exists and has them. */
-    static Set<TopicPartition> existing(ClusterSession s, Collection<TopicPartition> partitions) {
+    public static Set<TopicPartition> existing(ClusterSession s, Collection<TopicPartition> partitions) {
         Set<String> topics = partitions.stream().map(TopicPartition::topic).collect(Collectors.toSet());
         if (topics.isEmpty()) {
             return Set.of();
