@@ -1,25 +1,36 @@
+import { Dialog } from '@angular/cdk/dialog';
 import { ChangeDetectionStrategy, Component, effect, inject, input, signal } from '@angular/core';
 import { FormsModule } from '@angular/forms';
+import { Router } from '@angular/router';
 import { agentMessage } from '../../core/agent-message';
 import { ToastService } from '../../core/toast.service';
 import { ConfirmService } from '../../shared/confirm.service';
+import { FormAlertComponent } from '../../shared/form-alert.component';
 import { IconComponent } from '../../shared/icon.component';
 import { SpinnerComponent } from '../../shared/spinner.component';
 import { JsonViewerComponent } from '../messages/json-viewer/json-viewer.component';
+import {
+  SchemaCandidateData,
+  SchemaCandidateDialogComponent,
+} from './schema-candidate-dialog.component';
 import { SchemaVersion } from './schema.models';
 import { SchemaService } from './schema.service';
-import { SchemaCandidateComponent } from './schema-candidate.component';
+import { VersionDiffComponent } from './version-diff.component';
 
-/** One subject: its versions, the chosen version's schema text, its compatibility, and a new version. */
+/**
+ * One subject: its versions, the chosen version's schema text or its changes from another version,
+ * its compatibility, and the dialogs that check, register and delete.
+ */
 @Component({
   selector: 'app-subject-detail',
   changeDetection: ChangeDetectionStrategy.OnPush,
   imports: [
     FormsModule,
+    FormAlertComponent,
     IconComponent,
     JsonViewerComponent,
-    SchemaCandidateComponent,
     SpinnerComponent,
+    VersionDiffComponent,
   ],
   host: { class: 'flex h-full min-h-[28rem] flex-col gap-4 p-6' },
   template: `
@@ -31,7 +42,35 @@ import { SchemaCandidateComponent } from './schema-candidate.component';
           <span class="mono text-text">{{ level() ?? 'global' }}</span>
         </p>
       </div>
-      <div class="flex items-center gap-2">
+      <div class="flex flex-wrap items-center gap-2">
+        <button
+          type="button"
+          class="btn btn-subtle"
+          [disabled]="!shown()"
+          (click)="openCandidate('check')"
+        >
+          <app-icon name="check" [size]="15" /> Check compatibility
+        </button>
+        <button
+          type="button"
+          class="btn btn-primary"
+          [disabled]="!shown()"
+          (click)="openCandidate('register')"
+        >
+          <app-icon name="plus" [size]="15" /> Register version
+        </button>
+        <button type="button" class="btn btn-ghost text-danger" (click)="removeSubject()">
+          <app-icon name="trash" [size]="15" /> Delete subject
+        </button>
+      </div>
+    </header>
+
+    @if (failure(); as message) {
+      <app-form-alert>{{ message }}</app-form-alert>
+    }
+
+    <section class="card flex min-h-0 flex-1 flex-col overflow-hidden">
+      <div class="flex shrink-0 flex-wrap items-center gap-2 border-b px-3 py-2">
         <select
           class="select w-36"
           aria-label="Version"
@@ -42,50 +81,52 @@ import { SchemaCandidateComponent } from './schema-candidate.component';
             <option [ngValue]="version">Version {{ version }}</option>
           }
         </select>
-        <button type="button" class="btn btn-subtle" (click)="candidateOpen.set(!candidateOpen())">
-          <app-icon name="plus" [size]="15" /> Register version
-        </button>
+        <select
+          class="select w-48"
+          aria-label="Compare with"
+          [ngModel]="compared()?.version ?? null"
+          (ngModelChange)="compare($event)"
+        >
+          <option [ngValue]="null">No comparison</option>
+          @for (version of versions(); track version) {
+            @if (version !== shown()?.version) {
+              <option [ngValue]="version">Compare with version {{ version }}</option>
+            }
+          }
+        </select>
         @if (shown(); as version) {
-          <button type="button" class="btn btn-ghost text-danger" (click)="remove(version)">
-            <app-icon name="trash" [size]="15" /> Delete version
+          <span class="mono ml-1 flex flex-wrap gap-x-3 text-[11px] text-muted">
+            <span>{{ version.format }}</span>
+            <span
+              >schema id <span class="text-text">{{ version.id }}</span></span
+            >
+            @for (reference of version.references; track reference.name) {
+              <span
+                >imports {{ reference.name }} ({{ reference.subject }} v{{
+                  reference.version
+                }})</span
+              >
+            }
+          </span>
+          <button
+            type="button"
+            class="btn btn-ghost btn-sm ml-auto text-danger"
+            (click)="removeVersion(version)"
+          >
+            <app-icon name="trash" [size]="14" /> Delete version
           </button>
         }
       </div>
-    </header>
-
-    @if (failure(); as message) {
-      <div
-        class="rounded border border-danger bg-danger-soft px-3 py-2.5 text-[13px] text-danger"
-        role="alert"
-      >
-        {{ message }}
-      </div>
-    }
-
-    @if (candidateOpen() && shown(); as version) {
-      <app-schema-candidate
-        [clusterId]="clusterId()"
-        [subject]="subject()"
-        [format]="version.format"
-        [initial]="version.schema"
-        (registered)="candidateOpen.set(false); load()"
-      />
-    }
-
-    <section class="card flex min-h-0 flex-1 flex-col overflow-hidden">
       @if (shown(); as version) {
-        <p class="mono flex shrink-0 flex-wrap gap-x-3 border-b px-3 py-1.5 text-[11px] text-muted">
-          <span>{{ version.format }}</span>
-          <span
-            >schema id <span class="text-text">{{ version.id }}</span></span
-          >
-          @for (reference of version.references; track reference.name) {
-            <span
-              >imports {{ reference.name }} ({{ reference.subject }} v{{ reference.version }})</span
-            >
-          }
-        </p>
-        <app-json-viewer class="min-h-0 flex-1" label="Schema" [content]="version.schema" />
+        @if (compared(); as other) {
+          <app-version-diff
+            class="min-h-0 flex-1"
+            [older]="other.version < version.version ? other : version"
+            [newer]="other.version < version.version ? version : other"
+          />
+        } @else {
+          <app-json-viewer class="min-h-0 flex-1" label="Schema" [content]="version.schema" />
+        }
       } @else {
         <div class="flex flex-1 items-center justify-center gap-2 text-[13px] text-muted">
           <app-spinner /> Loading the schema…
@@ -100,12 +141,15 @@ export class SubjectDetailComponent {
   private readonly schemas = inject(SchemaService);
   private readonly confirm = inject(ConfirmService);
   private readonly toasts = inject(ToastService);
+  private readonly dialog = inject(Dialog);
+  private readonly router = inject(Router);
 
   readonly versions = signal<number[]>([]);
   readonly shown = signal<SchemaVersion | null>(null);
+  /** The other side of the diff; null shows the schema text alone. */
+  readonly compared = signal<SchemaVersion | null>(null);
   readonly level = signal<string | null>(null);
   readonly failure = signal<string | null>(null);
-  readonly candidateOpen = signal(false);
 
   constructor() {
     effect(() => this.load());
@@ -114,6 +158,7 @@ export class SubjectDetailComponent {
   load(): void {
     const clusterId = this.clusterId();
     const subject = this.subject();
+    this.compared.set(null);
     this.schemas.versions(clusterId, subject).subscribe({
       next: (versions) => {
         this.versions.set(versions);
@@ -129,9 +174,24 @@ export class SubjectDetailComponent {
   }
 
   choose(version: number): void {
+    this.read(version, (shown) => {
+      this.shown.set(shown);
+      if (this.compared()?.version === version) this.compared.set(null);
+    });
+  }
+
+  compare(version: number | null): void {
+    if (version === null) {
+      this.compared.set(null);
+      return;
+    }
+    this.read(version, (other) => this.compared.set(other));
+  }
+
+  private read(version: number, shown: (answer: SchemaVersion) => void): void {
     this.schemas.version(this.clusterId(), this.subject(), version).subscribe({
-      next: (shown) => {
-        this.shown.set(shown);
+      next: (answer) => {
+        shown(answer);
         this.failure.set(null);
       },
       error: (error: unknown) =>
@@ -139,8 +199,27 @@ export class SubjectDetailComponent {
     });
   }
 
+  openCandidate(mode: SchemaCandidateData['mode']): void {
+    const version = this.shown();
+    if (version === null) return;
+    this.dialog
+      .open<boolean, SchemaCandidateData>(SchemaCandidateDialogComponent, {
+        data: {
+          clusterId: this.clusterId(),
+          subject: this.subject(),
+          format: version.format,
+          initial: version.schema,
+          mode,
+        },
+        backdropClass: 'orvek-dialog-backdrop',
+      })
+      .closed.subscribe((registered) => {
+        if (registered) this.load();
+      });
+  }
+
   /** A soft delete first; a second confirmation removes it for good. */
-  async remove(version: SchemaVersion): Promise<void> {
+  async removeVersion(version: SchemaVersion): Promise<void> {
     const soft = await this.confirm.confirm({
       title: `Delete version ${version.version}?`,
       message: `Version ${version.version} of ${version.subject} is marked deleted; records written with schema ${version.id} still decode.`,
@@ -148,9 +227,8 @@ export class SubjectDetailComponent {
       danger: true,
     });
     if (!soft) return;
-    this.schemas
-      .deleteVersion(this.clusterId(), this.subject(), version.version, false)
-      .subscribe(async () => {
+    this.schemas.deleteVersion(this.clusterId(), this.subject(), version.version, false).subscribe({
+      next: async () => {
         const hard = await this.confirm.confirm({
           title: 'Delete it permanently too?',
           message: `The registry forgets schema ${version.id} for this subject; this cannot be undone.`,
@@ -161,10 +239,52 @@ export class SubjectDetailComponent {
         if (hard) {
           this.schemas
             .deleteVersion(this.clusterId(), this.subject(), version.version, true)
-            .subscribe();
+            .subscribe({ error: (error: unknown) => this.deleteFailed(error) });
         }
         this.toasts.success(`Version ${version.version} deleted`);
         this.load();
-      });
+      },
+      error: (error: unknown) => this.deleteFailed(error),
+    });
+  }
+
+  /** Every version soft-deleted first; a second confirmation removes the subject for good. */
+  async removeSubject(): Promise<void> {
+    const subject = this.subject();
+    const soft = await this.confirm.confirm({
+      title: `Delete subject ${subject}?`,
+      message: `All ${this.versions().length} versions are marked deleted; records written with their schemas still decode.`,
+      confirmLabel: 'Delete subject',
+      danger: true,
+    });
+    if (!soft) return;
+    this.schemas.deleteSubject(this.clusterId(), subject, false).subscribe({
+      next: async () => {
+        const hard = await this.confirm.confirm({
+          title: 'Delete it permanently too?',
+          message: `The registry forgets ${subject} and its versions; this cannot be undone.`,
+          confirmLabel: 'Delete permanently',
+          cancelLabel: 'Keep it soft-deleted',
+          danger: true,
+        });
+        const done = (): void => {
+          this.toasts.success('Subject deleted', subject);
+          this.router.navigate(['/clusters', this.clusterId(), 'schemas']);
+        };
+        if (!hard) {
+          done();
+          return;
+        }
+        this.schemas.deleteSubject(this.clusterId(), subject, true).subscribe({
+          next: done,
+          error: (error: unknown) => this.deleteFailed(error),
+        });
+      },
+      error: (error: unknown) => this.deleteFailed(error),
+    });
+  }
+
+  private deleteFailed(error: unknown): void {
+    this.failure.set(agentMessage(error) ?? 'The registry refused the delete.');
   }
 }
