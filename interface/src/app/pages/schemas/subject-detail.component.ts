@@ -2,8 +2,10 @@ import { Dialog } from '@angular/cdk/dialog';
 import { ChangeDetectionStrategy, Component, effect, inject, input, signal } from '@angular/core';
 import { FormsModule } from '@angular/forms';
 import { Router } from '@angular/router';
+import { Observable } from 'rxjs';
 import { agentMessage } from '../../core/agent-message';
 import { ToastService } from '../../core/toast.service';
+import { ConfirmDialogData } from '../../shared/confirm-dialog.component';
 import { ConfirmService } from '../../shared/confirm.service';
 import { FormAlertComponent } from '../../shared/form-alert.component';
 import { IconComponent } from '../../shared/icon.component';
@@ -219,66 +221,65 @@ export class SubjectDetailComponent {
   }
 
   /** A soft delete first; a second confirmation removes it for good. */
-  async removeVersion(version: SchemaVersion): Promise<void> {
-    const soft = await this.confirm.confirm({
-      title: `Delete version ${version.version}?`,
-      message: `Version ${version.version} of ${version.subject} is marked deleted; records written with schema ${version.id} still decode.`,
-      confirmLabel: 'Delete',
-      danger: true,
-    });
-    if (!soft) return;
-    this.schemas.deleteVersion(this.clusterId(), this.subject(), version.version, false).subscribe({
-      next: async () => {
-        const hard = await this.confirm.confirm({
-          title: 'Delete it permanently too?',
-          message: `The registry forgets schema ${version.id} for this subject; this cannot be undone.`,
-          confirmLabel: 'Delete permanently',
-          cancelLabel: 'Keep it soft-deleted',
-          danger: true,
-        });
-        if (hard) {
-          this.schemas
-            .deleteVersion(this.clusterId(), this.subject(), version.version, true)
-            .subscribe({ error: (error: unknown) => this.deleteFailed(error) });
-        }
-        this.toasts.success(`Version ${version.version} deleted`);
+  removeVersion(version: SchemaVersion): void {
+    const { version: number, id, subject } = version;
+    this.softThenHard(
+      {
+        title: `Delete version ${number}?`,
+        message: `Version ${number} of ${subject} is marked deleted; records written with schema ${id} still decode.`,
+        confirmLabel: 'Delete',
+        danger: true,
+      },
+      `The registry forgets schema ${id} for this subject; this cannot be undone.`,
+      (permanent) => this.schemas.deleteVersion(this.clusterId(), subject, number, permanent),
+      () => {
+        this.toasts.success(`Version ${number} deleted`);
         this.load();
       },
-      error: (error: unknown) => this.deleteFailed(error),
-    });
+    );
   }
 
   /** Every version soft-deleted first; a second confirmation removes the subject for good. */
-  async removeSubject(): Promise<void> {
+  removeSubject(): void {
     const subject = this.subject();
-    const soft = await this.confirm.confirm({
-      title: `Delete subject ${subject}?`,
-      message: `All ${this.versions().length} versions are marked deleted; records written with their schemas still decode.`,
-      confirmLabel: 'Delete subject',
-      danger: true,
-    });
-    if (!soft) return;
-    this.schemas.deleteSubject(this.clusterId(), subject, false).subscribe({
+    this.softThenHard(
+      {
+        title: `Delete subject ${subject}?`,
+        message: `All ${this.versions().length} versions are marked deleted; records written with their schemas still decode.`,
+        confirmLabel: 'Delete subject',
+        danger: true,
+      },
+      `The registry forgets ${subject} and its versions; this cannot be undone.`,
+      (permanent) => this.schemas.deleteSubject(this.clusterId(), subject, permanent),
+      () => {
+        this.toasts.success('Subject deleted', subject);
+        this.router.navigate(['/clusters', this.clusterId(), 'schemas']);
+      },
+    );
+  }
+
+  /** The registry's two steps: soft when confirmed, then permanent when confirmed again; `done` after either. */
+  private async softThenHard(
+    first: ConfirmDialogData,
+    second: string,
+    remove: (permanent: boolean) => Observable<unknown>,
+    done: () => void,
+  ): Promise<void> {
+    if (!(await this.confirm.confirm(first))) return;
+    remove(false).subscribe({
       next: async () => {
         const hard = await this.confirm.confirm({
           title: 'Delete it permanently too?',
-          message: `The registry forgets ${subject} and its versions; this cannot be undone.`,
+          message: second,
           confirmLabel: 'Delete permanently',
           cancelLabel: 'Keep it soft-deleted',
           danger: true,
         });
-        const done = (): void => {
-          this.toasts.success('Subject deleted', subject);
-          this.router.navigate(['/clusters', this.clusterId(), 'schemas']);
-        };
         if (!hard) {
           done();
           return;
         }
-        this.schemas.deleteSubject(this.clusterId(), subject, true).subscribe({
-          next: done,
-          error: (error: unknown) => this.deleteFailed(error),
-        });
+        remove(true).subscribe({ next: done, error: (error: unknown) => this.deleteFailed(error) });
       },
       error: (error: unknown) => this.deleteFailed(error),
     });
