@@ -6,11 +6,16 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 state="${ORVEK_REGISTRY_DIR:-$root/build/schema-registry}"
 port="${ORVEK_SANDBOX_REGISTRY_PORT:-28081}"
 version=2.6.13.Final
-dist="$state/apicurio-registry-app-$version"
+# A second instance (e.g. one serving https for a test) may share the first one's unpacked distribution.
+dist="${ORVEK_REGISTRY_DIST:-$state/apicurio-registry-app-$version}"
+# With a PKCS12 key store (and its password) the registry serves https only, on the same port.
+tls_keystore="${ORVEK_REGISTRY_TLS_KEYSTORE:-}"
+tls_password="${ORVEK_REGISTRY_TLS_PASSWORD:-}"
 runner="$dist/apicurio-registry-app-$version-runner.jar"
 pid_file="$state/registry.pid"
 log_file="$state/registry.log"
-probe_url="http://127.0.0.1:$port/apis/ccompat/v7/subjects"
+if [ -n "$tls_keystore" ]; then scheme=https; else scheme=http; fi
+probe_url="$scheme://127.0.0.1:$port/apis/ccompat/v7/subjects"
 
 java_bin() {
   if [ -n "${JAVA_HOME:-}" ] && [ -x "$JAVA_HOME/bin/java" ]; then echo "$JAVA_HOME/bin/java"; else command -v java; fi
@@ -21,7 +26,8 @@ is_running() {
 }
 
 answers() {
-  curl -fsS -m 2 -o /dev/null "$probe_url" 2>/dev/null
+  # Whether the registry answers, not whom it proves to be: the certificate is the caller's to check.
+  curl -fsS -k -m 2 -o /dev/null "$probe_url" 2>/dev/null
 }
 
 # The distribution is a Maven artifact (~140 MB the first time, then from the local repository).
@@ -58,16 +64,23 @@ start() {
     return
   fi
   fetch
+  mkdir -p "$state"
   : > "$log_file"
+  local listen=(-Dquarkus.http.port="$port")
+  if [ -n "$tls_keystore" ]; then
+    listen=(-Dquarkus.http.ssl-port="$port" -Dquarkus.http.insecure-requests=disabled
+      -Dquarkus.http.ssl.certificate.key-store-file="$tls_keystore"
+      -Dquarkus.http.ssl.certificate.key-store-password="$tls_password")
+  fi
   nohup "$(java_bin)" -Xms64m -Xmx256m -XX:+UseSerialGC \
-    -Dquarkus.http.host=127.0.0.1 -Dquarkus.http.port="$port" -Dregistry.storage.kind=mem \
+    -Dquarkus.http.host=127.0.0.1 "${listen[@]}" -Dregistry.storage.kind=mem \
     -Dquarkus.log.level=WARN -jar "$runner" >>"$log_file" 2>&1 &
   echo $! > "$pid_file"
   if ! wait_ready; then
     stop >/dev/null 2>&1 || true
     exit 1
   fi
-  echo "local-schema-registry: running (pid $(cat "$pid_file")) on http://127.0.0.1:$port/apis/ccompat/v7"
+  echo "local-schema-registry: running (pid $(cat "$pid_file")) on $scheme://127.0.0.1:$port/apis/ccompat/v7"
 }
 
 stop() {

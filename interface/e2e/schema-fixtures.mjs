@@ -12,13 +12,13 @@ export const ORDER = JSON.stringify({
       name: 'customer',
       type: { type: 'record', name: 'Customer', fields: [{ name: 'name', type: 'string' }] },
     },
-    { name: 'total', type: { type: 'bytes', logicalType: 'decimal', precision: 9, scale: 2 } },
+    { name: 'total', type: { type: 'bytes', logicalType: 'decimal', precision: 20, scale: 3 } },
   ],
 });
 
 /** Registers a schema through the registry's own API; answers its id. */
 export async function registerSchema(subject, schema) {
-  const response = await fetch(`${REGISTRY}/subjects/${subject}/versions`, {
+  const response = await fetch(`${REGISTRY}/subjects/${encodeURIComponent(subject)}/versions`, {
     method: 'POST',
     headers: { 'Content-Type': 'application/vnd.schemaregistry.v1+json' },
     body: JSON.stringify({ schema }),

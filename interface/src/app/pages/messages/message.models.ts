@@ -91,10 +91,12 @@ export interface ProduceRequest {
   valueSchema: SchemaChoice | null;
 }
 
-/** A registered schema by subject; a null version means the latest. */
+/** A registered schema by subject; a null version means the latest, a null message the file's first. */
 export interface SchemaChoice {
   subject: string;
   version: number | null;
+  /** The Protobuf message to write, by full name. */
+  message: string | null;
 }
 
 export interface ProduceResult {

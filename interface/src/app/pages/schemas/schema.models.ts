@@ -20,6 +20,14 @@ export interface SchemaVersion {
   references: SchemaReference[];
 }
 
+/** Typed JSON to start from; `messages` lists what a Protobuf schema may write (else it is empty). */
+export interface SchemaSkeleton {
+  format: SchemaFormat;
+  schemaId: number;
+  json: string;
+  messages: string[];
+}
+
 export interface CompatibilityResult {
   compatible: boolean;
   messages: string[];

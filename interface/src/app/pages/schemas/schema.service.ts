@@ -8,6 +8,7 @@ import { SchemaFormat } from '../messages/message.models';
 import {
   CompatibilityLevel,
   CompatibilityResult,
+  SchemaSkeleton,
   SchemaVersion,
   SubjectSummary,
 } from './schema.models';
@@ -48,14 +49,17 @@ export class SchemaService {
     return this.http.get<CompatibilityLevel>(`${path}/config`);
   }
 
-  /** Typed JSON of the version's shape, for the producer to start from. */
+  /** Typed JSON of the version's shape (of `message` for Protobuf), for the producer to start from. */
   skeleton(
     clusterId: string,
     subject: string,
     version: number | null,
-  ): Observable<{ json: string }> {
-    return this.http.get<{ json: string }>(
+    message: string | null = null,
+  ): Observable<SchemaSkeleton> {
+    const params = message === null ? undefined : new HttpParams().set('message', message);
+    return this.http.get<SchemaSkeleton>(
       `${this.subject(clusterId, subject)}/versions/${version ?? 'latest'}/skeleton`,
+      { params },
     );
   }
 
@@ -93,6 +97,12 @@ export class SchemaService {
   ): Observable<unknown> {
     const params = new HttpParams().set('permanent', permanent);
     return this.http.delete(`${this.subject(clusterId, subject)}/versions/${version}`, { params });
+  }
+
+  /** Soft first; `permanent` removes a subject already soft-deleted. */
+  deleteSubject(clusterId: string, subject: string, permanent: boolean): Observable<unknown> {
+    const params = new HttpParams().set('permanent', permanent);
+    return this.http.delete(this.subject(clusterId, subject), { params });
   }
 
   private base(clusterId: string): string {

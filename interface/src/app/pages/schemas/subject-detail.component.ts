@@ -1,25 +1,38 @@
+import { Dialog } from '@angular/cdk/dialog';
 import { ChangeDetectionStrategy, Component, effect, inject, input, signal } from '@angular/core';
 import { FormsModule } from '@angular/forms';
+import { Router } from '@angular/router';
+import { Observable } from 'rxjs';
 import { agentMessage } from '../../core/agent-message';
 import { ToastService } from '../../core/toast.service';
+import { ConfirmDialogData } from '../../shared/confirm-dialog.component';
 import { ConfirmService } from '../../shared/confirm.service';
+import { FormAlertComponent } from '../../shared/form-alert.component';
 import { IconComponent } from '../../shared/icon.component';
 import { SpinnerComponent } from '../../shared/spinner.component';
 import { JsonViewerComponent } from '../messages/json-viewer/json-viewer.component';
+import {
+  SchemaCandidateData,
+  SchemaCandidateDialogComponent,
+} from './schema-candidate-dialog.component';
 import { SchemaVersion } from './schema.models';
 import { SchemaService } from './schema.service';
-import { SchemaCandidateComponent } from './schema-candidate.component';
+import { VersionDiffComponent } from './version-diff.component';
 
-/** One subject: its versions, the chosen version's schema text, its compatibility, and a new version. */
+/**
+ * One subject: its versions, the chosen version's schema text or its changes from another version,
+ * its compatibility, and the dialogs that check, register and delete.
+ */
 @Component({
   selector: 'app-subject-detail',
   changeDetection: ChangeDetectionStrategy.OnPush,
   imports: [
     FormsModule,
+    FormAlertComponent,
     IconComponent,
     JsonViewerComponent,
-    SchemaCandidateComponent,
     SpinnerComponent,
+    VersionDiffComponent,
   ],
   host: { class: 'flex h-full min-h-[28rem] flex-col gap-4 p-6' },
   template: `
@@ -31,7 +44,35 @@ import { SchemaCandidateComponent } from './schema-candidate.component';
           <span class="mono text-text">{{ level() ?? 'global' }}</span>
         </p>
       </div>
-      <div class="flex items-center gap-2">
+      <div class="flex flex-wrap items-center gap-2">
+        <button
+          type="button"
+          class="btn btn-subtle"
+          [disabled]="!shown()"
+          (click)="openCandidate('check')"
+        >
+          <app-icon name="check" [size]="15" /> Check compatibility
+        </button>
+        <button
+          type="button"
+          class="btn btn-primary"
+          [disabled]="!shown()"
+          (click)="openCandidate('register')"
+        >
+          <app-icon name="plus" [size]="15" /> Register version
+        </button>
+        <button type="button" class="btn btn-ghost text-danger" (click)="removeSubject()">
+          <app-icon name="trash" [size]="15" /> Delete subject
+        </button>
+      </div>
+    </header>
+
+    @if (failure(); as message) {
+      <app-form-alert>{{ message }}</app-form-alert>
+    }
+
+    <section class="card flex min-h-0 flex-1 flex-col overflow-hidden">
+      <div class="flex shrink-0 flex-wrap items-center gap-2 border-b px-3 py-2">
         <select
           class="select w-36"
           aria-label="Version"
@@ -42,50 +83,52 @@ import { SchemaCandidateComponent } from './schema-candidate.component';
             <option [ngValue]="version">Version {{ version }}</option>
           }
         </select>
-        <button type="button" class="btn btn-subtle" (click)="candidateOpen.set(!candidateOpen())">
-          <app-icon name="plus" [size]="15" /> Register version
-        </button>
+        <select
+          class="select w-48"
+          aria-label="Compare with"
+          [ngModel]="compared()?.version ?? null"
+          (ngModelChange)="compare($event)"
+        >
+          <option [ngValue]="null">No comparison</option>
+          @for (version of versions(); track version) {
+            @if (version !== shown()?.version) {
+              <option [ngValue]="version">Compare with version {{ version }}</option>
+            }
+          }
+        </select>
         @if (shown(); as version) {
-          <button type="button" class="btn btn-ghost text-danger" (click)="remove(version)">
-            <app-icon name="trash" [size]="15" /> Delete version
+          <span class="mono ml-1 flex flex-wrap gap-x-3 text-[11px] text-muted">
+            <span>{{ version.format }}</span>
+            <span
+              >schema id <span class="text-text">{{ version.id }}</span></span
+            >
+            @for (reference of version.references; track reference.name) {
+              <span
+                >imports {{ reference.name }} ({{ reference.subject }} v{{
+                  reference.version
+                }})</span
+              >
+            }
+          </span>
+          <button
+            type="button"
+            class="btn btn-ghost btn-sm ml-auto text-danger"
+            (click)="removeVersion(version)"
+          >
+            <app-icon name="trash" [size]="14" /> Delete version
           </button>
         }
       </div>
-    </header>
-
-    @if (failure(); as message) {
-      <div
-        class="rounded border border-danger bg-danger-soft px-3 py-2.5 text-[13px] text-danger"
-        role="alert"
-      >
-        {{ message }}
-      </div>
-    }
-
-    @if (candidateOpen() && shown(); as version) {
-      <app-schema-candidate
-        [clusterId]="clusterId()"
-        [subject]="subject()"
-        [format]="version.format"
-        [initial]="version.schema"
-        (registered)="candidateOpen.set(false); load()"
-      />
-    }
-
-    <section class="card flex min-h-0 flex-1 flex-col overflow-hidden">
       @if (shown(); as version) {
-        <p class="mono flex shrink-0 flex-wrap gap-x-3 border-b px-3 py-1.5 text-[11px] text-muted">
-          <span>{{ version.format }}</span>
-          <span
-            >schema id <span class="text-text">{{ version.id }}</span></span
-          >
-          @for (reference of version.references; track reference.name) {
-            <span
-              >imports {{ reference.name }} ({{ reference.subject }} v{{ reference.version }})</span
-            >
-          }
-        </p>
-        <app-json-viewer class="min-h-0 flex-1" label="Schema" [content]="version.schema" />
+        @if (compared(); as other) {
+          <app-version-diff
+            class="min-h-0 flex-1"
+            [older]="other.version < version.version ? other : version"
+            [newer]="other.version < version.version ? version : other"
+          />
+        } @else {
+          <app-json-viewer class="min-h-0 flex-1" label="Schema" [content]="version.schema" />
+        }
       } @else {
         <div class="flex flex-1 items-center justify-center gap-2 text-[13px] text-muted">
           <app-spinner /> Loading the schema…
@@ -100,12 +143,15 @@ export class SubjectDetailComponent {
   private readonly schemas = inject(SchemaService);
   private readonly confirm = inject(ConfirmService);
   private readonly toasts = inject(ToastService);
+  private readonly dialog = inject(Dialog);
+  private readonly router = inject(Router);
 
   readonly versions = signal<number[]>([]);
   readonly shown = signal<SchemaVersion | null>(null);
+  /** The other side of the diff; null shows the schema text alone. */
+  readonly compared = signal<SchemaVersion | null>(null);
   readonly level = signal<string | null>(null);
   readonly failure = signal<string | null>(null);
-  readonly candidateOpen = signal(false);
 
   constructor() {
     effect(() => this.load());
@@ -114,6 +160,7 @@ export class SubjectDetailComponent {
   load(): void {
     const clusterId = this.clusterId();
     const subject = this.subject();
+    this.compared.set(null);
     this.schemas.versions(clusterId, subject).subscribe({
       next: (versions) => {
         this.versions.set(versions);
@@ -129,9 +176,24 @@ export class SubjectDetailComponent {
   }
 
   choose(version: number): void {
+    this.read(version, (shown) => {
+      this.shown.set(shown);
+      if (this.compared()?.version === version) this.compared.set(null);
+    });
+  }
+
+  compare(version: number | null): void {
+    if (version === null) {
+      this.compared.set(null);
+      return;
+    }
+    this.read(version, (other) => this.compared.set(other));
+  }
+
+  private read(version: number, shown: (answer: SchemaVersion) => void): void {
     this.schemas.version(this.clusterId(), this.subject(), version).subscribe({
-      next: (shown) => {
-        this.shown.set(shown);
+      next: (answer) => {
+        shown(answer);
         this.failure.set(null);
       },
       error: (error: unknown) =>
@@ -139,32 +201,91 @@ export class SubjectDetailComponent {
     });
   }
 
+  openCandidate(mode: SchemaCandidateData['mode']): void {
+    const version = this.shown();
+    if (version === null) return;
+    this.dialog
+      .open<boolean, SchemaCandidateData>(SchemaCandidateDialogComponent, {
+        data: {
+          clusterId: this.clusterId(),
+          subject: this.subject(),
+          format: version.format,
+          initial: version.schema,
+          mode,
+        },
+        backdropClass: 'orvek-dialog-backdrop',
+      })
+      .closed.subscribe((registered) => {
+        if (registered) this.load();
+      });
+  }
+
   /** A soft delete first; a second confirmation removes it for good. */
-  async remove(version: SchemaVersion): Promise<void> {
-    const soft = await this.confirm.confirm({
-      title: `Delete version ${version.version}?`,
-      message: `Version ${version.version} of ${version.subject} is marked deleted; records written with schema ${version.id} still decode.`,
-      confirmLabel: 'Delete',
-      danger: true,
-    });
-    if (!soft) return;
-    this.schemas
-      .deleteVersion(this.clusterId(), this.subject(), version.version, false)
-      .subscribe(async () => {
+  removeVersion(version: SchemaVersion): void {
+    const { version: number, id, subject } = version;
+    this.softThenHard(
+      {
+        title: `Delete version ${number}?`,
+        message: `Version ${number} of ${subject} is marked deleted; records written with schema ${id} still decode.`,
+        confirmLabel: 'Delete',
+        danger: true,
+      },
+      `The registry forgets schema ${id} for this subject; this cannot be undone.`,
+      (permanent) => this.schemas.deleteVersion(this.clusterId(), subject, number, permanent),
+      () => {
+        this.toasts.success(`Version ${number} deleted`);
+        this.load();
+      },
+    );
+  }
+
+  /** Every version soft-deleted first; a second confirmation removes the subject for good. */
+  removeSubject(): void {
+    const subject = this.subject();
+    this.softThenHard(
+      {
+        title: `Delete subject ${subject}?`,
+        message: `All ${this.versions().length} versions are marked deleted; records written with their schemas still decode.`,
+        confirmLabel: 'Delete subject',
+        danger: true,
+      },
+      `The registry forgets ${subject} and its versions; this cannot be undone.`,
+      (permanent) => this.schemas.deleteSubject(this.clusterId(), subject, permanent),
+      () => {
+        this.toasts.success('Subject deleted', subject);
+        this.router.navigate(['/clusters', this.clusterId(), 'schemas']);
+      },
+    );
+  }
+
+  /** The registry's two steps: soft when confirmed, then permanent when confirmed again; `done` after either. */
+  private async softThenHard(
+    first: ConfirmDialogData,
+    second: string,
+    remove: (permanent: boolean) => Observable<unknown>,
+    done: () => void,
+  ): Promise<void> {
+    if (!(await this.confirm.confirm(first))) return;
+    remove(false).subscribe({
+      next: async () => {
         const hard = await this.confirm.confirm({
           title: 'Delete it permanently too?',
-          message: `The registry forgets schema ${version.id} for this subject; this cannot be undone.`,
+          message: second,
           confirmLabel: 'Delete permanently',
           cancelLabel: 'Keep it soft-deleted',
           danger: true,
         });
-        if (hard) {
-          this.schemas
-            .deleteVersion(this.clusterId(), this.subject(), version.version, true)
-            .subscribe();
+        if (!hard) {
+          done();
+          return;
         }
-        this.toasts.success(`Version ${version.version} deleted`);
-        this.load();
-      });
+        remove(true).subscribe({ next: done, error: (error: unknown) => this.deleteFailed(error) });
+      },
+      error: (error: unknown) => this.deleteFailed(error),
+    });
+  }
+
+  private deleteFailed(error: unknown): void {
+    this.failure.set(agentMessage(error) ?? 'The registry refused the delete.');
   }
 }

@@ -65,10 +65,12 @@ export class JsonViewerComponent {
     const { text, isJson } = this.rendered();
     const language = isJson ? jsonLanguage : [];
     const palette = themeExtensions(this.isDark());
-    // The editable area is announced as a text box: it needs a name and to say it is read-only.
+    // The editable area is announced as a text box: it needs a name and to say it is read-only. Not
+    // editable, it would not take the focus, and a long text could then not be scrolled by keyboard.
     const name = EditorView.contentAttributes.of({
       'aria-label': this.label(),
       'aria-readonly': 'true',
+      tabindex: '0',
     });
     if (this.view === null) {
       this.view = new EditorView({

@@ -11,6 +11,8 @@ export function viewerLayout(): Extension {
       color: 'var(--text)',
     },
     '&.cm-focused': { outline: 'none' },
+    // The text takes the focus for keyboard scrolling; the ring sits inside, as the scroller clips.
+    '.cm-content:focus-visible': { outline: '2px solid var(--accent)', outlineOffset: '-2px' },
     // The base theme forces a generic monospace here.
     '.cm-scroller': { fontFamily: 'var(--font-mono)', overflow: 'auto' },
     '.cm-gutters': { backgroundColor: 'var(--bg)', color: 'var(--text-faint)', border: 'none' },

@@ -88,12 +88,74 @@ describe('MessageProducerComponent', () => {
     expect(text()).toContain('partition 1 · offset 7');
   });
 
+  it.each([
+    ['value.payer.name is required', '#produce-value-error', 'textarea[aria-label=Value]'],
+    ['key is not valid JSON: x', '#produce-key-error', 'input[aria-label=Key]'],
+  ])('places "%s" on the editor it names', (message, shownAt, editor) => {
+    submit();
+    http
+      .expectOne(URL)
+      .flush({ message, error: 'Bad Request' }, { status: 400, statusText: 'Bad' });
+    fixture.detectChanges();
+    expect(element().querySelector(shownAt)!.textContent!.trim()).toBe(message);
+    expect(element().querySelector(editor)!.getAttribute('aria-invalid')).toBe('true');
+    expect(element().querySelectorAll('[role=alert]')).toHaveLength(1);
+  });
+
+  it('writes the key and the value with their own schemas and a chosen Protobuf message', () => {
+    page.form.patchValue({
+      key: '{"id":1}',
+      value: '{"text":"v"}',
+      keySchema: { subject: 'orders-key', version: null, message: null },
+      valueSchema: { subject: 'orders-value', version: 3, message: 'shop.Label' },
+    });
+    submit();
+    const request = http.expectOne(URL);
+    expect(request.request.body).toMatchObject({
+      keySchema: { subject: 'orders-key', version: null, message: null },
+      valueSchema: { subject: 'orders-value', version: 3, message: 'shop.Label' },
+    });
+    request.flush({ partition: 0, offset: 1, timestamp: 1 });
+  });
+
+  it('offers the messages of a Protobuf file once the schema was read, and fills the chosen one', () => {
+    const subject = element().querySelector<HTMLInputElement>('#produce-value-subject')!;
+    subject.value = 'parcels-value';
+    subject.dispatchEvent(new Event('input'));
+    fixture.detectChanges();
+    const fill = [...element().querySelectorAll('button')].filter(
+      (b) => b.textContent!.trim() === 'Fill from schema',
+    )[1];
+    fill.click();
+    const skeletons = `${TEST_API}/clusters/c1/schemas/subjects/parcels-value/versions/latest/skeleton`;
+    http.expectOne(skeletons).flush({
+      format: 'PROTOBUF',
+      schemaId: 4,
+      json: '{"id":""}',
+      messages: ['shop.Parcel', 'shop.Label'],
+    });
+    fixture.detectChanges();
+    expect(page.form.controls.value.value).toBe('{"id":""}');
+    const select = element().querySelector<HTMLSelectElement>('#produce-value-message')!;
+    expect([...select.options].map((o) => o.value)).toEqual(['shop.Parcel', 'shop.Label']);
+    select.value = 'shop.Label';
+    select.dispatchEvent(new Event('change'));
+    http.expectOne(`${skeletons}?message=shop.Label`).flush({
+      format: 'PROTOBUF',
+      schemaId: 4,
+      json: '{"text":""}',
+      messages: ['shop.Parcel', 'shop.Label'],
+    });
+    expect(page.form.controls.value.value).toBe('{"text":""}');
+    expect(page.form.controls.valueSchema.controls.message.value).toBe('shop.Label');
+  });
+
   it('refuses a negative partition without a request or a message', () => {
     page.form.patchValue({ partition: -1 });
     submit();
     http.expectNone(URL);
     expect(page.form.controls.partition.touched).toBe(true);
-    expect(page.formError()).toBeNull();
+    expect(page.refusal()).toBeNull();
   });
 
   it('keeps the typed value behind a NULL encoding and shows it again', () => {

@@ -1,24 +1,36 @@
-import { HttpErrorResponse } from '@angular/common/http';
 import { ChangeDetectionStrategy, Component, computed, inject, input, signal } from '@angular/core';
 import { toSignal } from '@angular/core/rxjs-interop';
 import { ReactiveFormsModule } from '@angular/forms';
 import { RouterLink } from '@angular/router';
 import { map } from 'rxjs';
+import { agentMessage } from '../../../core/agent-message';
 import { ToastService } from '../../../core/toast.service';
 import { IconComponent } from '../../../shared/icon.component';
 import { SpinnerComponent } from '../../../shared/spinner.component';
 import { JsonViewerComponent } from '../json-viewer/json-viewer.component';
 import { parseJson, prettyJson } from '../json-viewer/pretty-json';
 import { PayloadEncoding, ProduceResult } from '../message.models';
-import { SchemaService } from '../../schemas/schema.service';
 import { MessageService } from '../message.service';
-import { buildProduceRequest, createHeaderRow, createProducerForm } from './producer-form';
+import {
+  buildProduceRequest,
+  createHeaderRow,
+  createProducerForm,
+  fieldOfError,
+} from './producer-form';
+import { SchemaFieldsComponent } from './schema-fields.component';
 
 /** Writes one record at a time; the form stays filled so it can be sent again. */
 @Component({
   selector: 'app-message-producer',
   changeDetection: ChangeDetectionStrategy.OnPush,
-  imports: [ReactiveFormsModule, RouterLink, IconComponent, SpinnerComponent, JsonViewerComponent],
+  imports: [
+    ReactiveFormsModule,
+    RouterLink,
+    IconComponent,
+    SpinnerComponent,
+    JsonViewerComponent,
+    SchemaFieldsComponent,
+  ],
   host: { class: 'mx-auto block max-w-3xl p-6' },
   templateUrl: './message-producer.component.html',
 })
@@ -27,7 +39,6 @@ export class MessageProducerComponent {
   readonly topicName = input.required<string>();
 
   private readonly messages = inject(MessageService);
-  private readonly schemas = inject(SchemaService);
   private readonly toasts = inject(ToastService);
 
   readonly keyEncodings: readonly PayloadEncoding[] = ['STRING', 'BASE64'];
@@ -37,7 +48,8 @@ export class MessageProducerComponent {
   readonly producing = signal(false);
   readonly jsonError = signal<string | null>(null);
   readonly lastResult = signal<ProduceResult | null>(null);
-  readonly formError = signal<string | null>(null);
+  /** The agent's refusal: on the key or value editor when it names one, else under the form. */
+  readonly refusal = signal<{ field: 'key' | 'value' | null; message: string } | null>(null);
 
   private readonly formValue = toSignal(
     this.form.valueChanges.pipe(map(() => this.form.getRawValue())),
@@ -47,7 +59,7 @@ export class MessageProducerComponent {
   );
   readonly valueEncoding = computed(() => this.formValue().valueEncoding);
   readonly value = computed(() => this.formValue().value);
-  readonly hasSubject = computed(() => this.formValue().valueSubject.trim() !== '');
+  readonly keyEncoding = computed(() => this.formValue().keyEncoding);
   readonly isNullValue = computed(() => this.valueEncoding() === 'NULL');
   readonly showPreview = computed(
     () => this.valueEncoding() === 'STRING' && this.value().trim() !== '',
@@ -62,12 +74,9 @@ export class MessageProducerComponent {
     this.headers.removeAt(index);
   }
 
-  /** Replaces the value with the subject's shape, ready to fill in. */
-  fillFromSchema(): void {
-    const { valueSubject, valueVersion } = this.form.getRawValue();
-    this.schemas
-      .skeleton(this.clusterId(), valueSubject.trim(), valueVersion)
-      .subscribe((skeleton) => this.form.controls.value.setValue(skeleton.json));
+  errorOn(field: 'key' | 'value' | null): string | null {
+    const refusal = this.refusal();
+    return refusal !== null && refusal.field === field ? refusal.message : null;
   }
 
   prettify(): void {
@@ -97,7 +106,7 @@ export class MessageProducerComponent {
     }
     const request = buildProduceRequest(this.form.getRawValue());
     this.producing.set(true);
-    this.formError.set(null);
+    this.refusal.set(null);
     this.messages.produce(this.clusterId(), this.topicName(), request).subscribe({
       next: (result) => {
         this.producing.set(false);
@@ -109,20 +118,13 @@ export class MessageProducerComponent {
       },
       error: (error: unknown) => {
         this.producing.set(false);
-        this.formError.set(agentMessage(error) ?? 'Could not produce the message.');
+        const message = agentMessage(error);
+        this.refusal.set(
+          message === null
+            ? { field: null, message: 'Could not produce the message.' }
+            : { field: fieldOfError(message), message },
+        );
       },
     });
   }
-}
-
-function agentMessage(error: unknown): string | null {
-  if (
-    !(error instanceof HttpErrorResponse) ||
-    error.error === null ||
-    typeof error.error !== 'object'
-  ) {
-    return null;
-  }
-  const message: unknown = (error.error as Record<string, unknown>)['message'];
-  return typeof message === 'string' && message !== '' ? message : null;
 }

@@ -1,5 +1,5 @@
 import { ProduceRequest } from '../message.models';
-import { ProducerFormValue, buildProduceRequest } from './producer-form';
+import { ProducerFormValue, buildProduceRequest, fieldOfError } from './producer-form';
 
 const EMPTY: ProducerFormValue = {
   key: '',
@@ -8,8 +8,8 @@ const EMPTY: ProducerFormValue = {
   valueEncoding: 'STRING',
   partition: null,
   headers: [],
-  valueSubject: '',
-  valueVersion: null,
+  keySchema: { subject: '', version: null, message: null },
+  valueSchema: { subject: '', version: null, message: null },
 };
 
 describe('buildProduceRequest', () => {
@@ -68,22 +68,47 @@ describe('buildProduceRequest', () => {
     ],
     [
       'a value subject makes the value typed JSON for that schema',
-      { value: '{"a":1}', valueSubject: ' orders-value ', valueVersion: 2 },
+      { value: '{"a":1}', valueSchema: { subject: ' orders-value ', version: 2, message: null } },
       {
         value: '{"a":1}',
         valueEncoding: 'STRING',
-        valueSchema: { subject: 'orders-value', version: 2 },
+        valueSchema: { subject: 'orders-value', version: 2, message: null },
       },
     ],
     [
-      'a subject is ignored for Base64 bytes',
-      { value: 'AAEC', valueEncoding: 'BASE64', valueSubject: 'orders-value' },
-      { valueSchema: null },
+      'a key subject and a Protobuf message',
+      {
+        key: '{"id":1}',
+        keySchema: { subject: 'orders-key', version: null, message: 'shop.Key' },
+      },
+      { keySchema: { subject: 'orders-key', version: null, message: 'shop.Key' } },
+    ],
+    [
+      'a subject is ignored for Base64 bytes and for no key',
+      {
+        value: 'AAEC',
+        valueEncoding: 'BASE64',
+        valueSchema: { subject: 'orders-value', version: null, message: null },
+        keySchema: { subject: 'orders-key', version: null, message: null },
+      },
+      { valueSchema: null, keySchema: null },
     ],
   ])('%s', (_, form, expected) => {
     expect(buildProduceRequest({ ...EMPTY, ...form })).toEqual(
       expect.objectContaining(expected as Record<string, unknown>),
     );
+  });
+
+  it.each([
+    ['value.payer.name is required', 'value'],
+    ['value/home: required property', 'value'],
+    ['key is not valid JSON: x', 'key'],
+    ['keySchema.subject is required', 'key'],
+    ['valueSchema needs a schema registry; this cluster has none', 'value'],
+    ['Topic orders does not exist', null],
+    ['keyboard', null],
+  ])('places "%s" on the %s editor', (message, field) => {
+    expect(fieldOfError(message)).toBe(field);
   });
 
   it('always writes every member, in order', () => {

@@ -1,7 +1,14 @@
 import { FormArray, FormControl, FormGroup, Validators } from '@angular/forms';
-import { PayloadEncoding, ProduceRequest } from '../message.models';
+import { PayloadEncoding, ProduceRequest, SchemaChoice } from '../message.models';
 
 export type HeaderRow = FormGroup<{ key: FormControl<string>; value: FormControl<string> }>;
+
+/** A registered schema to write a key or value with: subject, version (null: latest), Protobuf message. */
+export type SchemaFields = FormGroup<{
+  subject: FormControl<string>;
+  version: FormControl<number | null>;
+  message: FormControl<string | null>;
+}>;
 
 export type ProducerForm = FormGroup<{
   key: FormControl<string>;
@@ -10,8 +17,8 @@ export type ProducerForm = FormGroup<{
   valueEncoding: FormControl<PayloadEncoding>;
   partition: FormControl<number | null>;
   headers: FormArray<HeaderRow>;
-  valueSubject: FormControl<string>;
-  valueVersion: FormControl<number | null>;
+  keySchema: SchemaFields;
+  valueSchema: SchemaFields;
 }>;
 
 export type ProducerFormValue = ReturnType<ProducerForm['getRawValue']>;
@@ -25,8 +32,16 @@ export function createProducerForm(): ProducerForm {
     valueEncoding: new FormControl<PayloadEncoding>('STRING', { nonNullable: true }),
     partition: new FormControl<number | null>(null, Validators.min(0)),
     headers: new FormArray<HeaderRow>([]),
-    valueSubject: new FormControl('', { nonNullable: true }),
-    valueVersion: new FormControl<number | null>(null, Validators.min(1)),
+    keySchema: createSchemaFields(),
+    valueSchema: createSchemaFields(),
+  });
+}
+
+function createSchemaFields(): SchemaFields {
+  return new FormGroup({
+    subject: new FormControl('', { nonNullable: true }),
+    version: new FormControl<number | null>(null, Validators.min(1)),
+    message: new FormControl<string | null>(null),
   });
 }
 
@@ -39,8 +54,8 @@ export function createHeaderRow(): HeaderRow {
 
 /**
  * A blank key means no key; a key that is not blank goes as typed. The value goes as typed
- * unless its encoding is NULL. Header keys are trimmed and rows without a key are dropped. A value
- * subject makes the value typed JSON for the agent to encode with that subject's schema.
+ * unless its encoding is NULL. Header keys are trimmed and rows without a key are dropped. A subject
+ * makes a text key or value typed JSON for the agent to encode with that subject's schema.
  */
 export function buildProduceRequest(form: ProducerFormValue): ProduceRequest {
   const key = form.key.trim() === '' ? null : form.key;
@@ -53,10 +68,18 @@ export function buildProduceRequest(form: ProducerFormValue): ProduceRequest {
     headers: form.headers
       .map((row) => ({ key: row.key.trim(), value: row.value, encoding: 'STRING' as const }))
       .filter((header) => header.key !== ''),
-    keySchema: null,
-    valueSchema:
-      form.valueSubject.trim() === '' || form.valueEncoding !== 'STRING'
-        ? null
-        : { subject: form.valueSubject.trim(), version: form.valueVersion },
+    keySchema: key === null || form.keyEncoding !== 'STRING' ? null : schemaChoice(form.keySchema),
+    valueSchema: form.valueEncoding !== 'STRING' ? null : schemaChoice(form.valueSchema),
   };
+}
+
+function schemaChoice(fields: ProducerFormValue['valueSchema']): SchemaChoice | null {
+  const subject = fields.subject.trim();
+  return subject === '' ? null : { subject, version: fields.version, message: fields.message };
+}
+
+/** Which editor an agent's message is about: it names the member first ("value.payer.name is required"). */
+export function fieldOfError(message: string): 'key' | 'value' | null {
+  const named = /^(key|value)(Schema)?\b/.exec(message);
+  return named === null ? null : (named[1] as 'key' | 'value');
 }

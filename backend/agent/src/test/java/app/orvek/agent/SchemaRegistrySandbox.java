@@ -5,6 +5,8 @@ import app.orvek.harness.Sandbox;
 import com.fasterxml.jackson.databind.JsonNode;
 import java.io.IOException;
 import java.io.UncheckedIOException;
+import java.net.InetAddress;
+import java.net.ServerSocket;
 import java.net.URI;
 import java.net.http.HttpClient;
 import java.net.http.HttpRequest;
@@ -23,6 +25,7 @@ import java.util.UUID;
 public final class SchemaRegistrySandbox {
     public static final int PORT = Integer.parseInt(System.getenv().getOrDefault("ORVEK_SANDBOX_REGISTRY_PORT", "28081"));
     private static final HttpClient HTTP = HttpClient.newBuilder().connectTimeout(Duration.ofSeconds(5)).build();
+    private static final Path REPO = Sandbox.repoRoot();
     private static boolean checked;
 
     private SchemaRegistrySandbox() {
@@ -81,8 +84,52 @@ public final class SchemaRegistrySandbox {
         }
     }
 
+    /** A registry of its own serving https only, with the sandbox broker's certificate; closing stops it. */
+    public static final class Https implements AutoCloseable {
+        private final Map<String, String> environment;
+        public final String url;
+
+        private Https(Map<String, String> environment, int port) {
+            this.environment = environment;
+            this.url = "https://127.0.0.1:" + port + "/apis/ccompat/v7";
+        }
+
+        @Override
+        public void close() throws IOException, InterruptedException {
+            run(script("stop", environment));
+        }
+    }
+
+    public static Https startHttps(Path state) throws IOException, InterruptedException {
+        int port;
+        try (ServerSocket probe = new ServerSocket(0, 1, InetAddress.getLoopbackAddress())) {
+            port = probe.getLocalPort();
+        }
+        Map<String, String> environment = Map.of("ORVEK_REGISTRY_DIR", state.toString(),
+                "ORVEK_REGISTRY_DIST", REPO.resolve("build/schema-registry/apicurio-registry-app-2.6.13.Final").toString(),
+                "ORVEK_SANDBOX_REGISTRY_PORT", Integer.toString(port),
+                "ORVEK_REGISTRY_TLS_KEYSTORE", REPO.resolve("build/sandbox/ssl/server.keystore.p12").toString(),
+                "ORVEK_REGISTRY_TLS_PASSWORD", "orvek-keystore");
+        url();
+        if (run(script("start", environment)) != 0) {
+            throw new AssertionError("the https registry could not be started; its log is in " + state);
+        }
+        return new Https(environment, port);
+    }
+
+    private static ProcessBuilder script(String command, Map<String, String> environment) {
+        ProcessBuilder builder = new ProcessBuilder(REPO.resolve("scripts/local-schema-registry.sh").toString(), command)
+                .inheritIO();
+        builder.environment().putAll(environment);
+        return builder;
+    }
+
+    private static int run(ProcessBuilder builder) throws IOException, InterruptedException {
+        return builder.start().waitFor();
+    }
+
     private static void ensureRunning() {
-        Path script = Path.of(System.getProperty("user.dir")).resolve("../../scripts/local-schema-registry.sh").normalize();
+        Path script = REPO.resolve("scripts/local-schema-registry.sh");
         try {
             Process status = new ProcessBuilder(script.toString(), "status").redirectErrorStream(true).start();
             status.getInputStream().readAllBytes();

@@ -13,7 +13,9 @@ import java.util.UUID;
 
 /**
  * Browsing 500 Avro records of 12 partitions against browsing the same 500 records as plain JSON,
- * both warm (the schema is cached after the first browse). Needs the sandbox schema registry.
+ * both warm (the schema is cached after the first browse). The two browses alternate, so that each
+ * pair meets the same load on a shared machine; the figure is the median of the pairs' ratios.
+ * Needs the sandbox schema registry.
  */
 final class SchemaBrowseBench {
     private static final int RECORDS = 500;
@@ -54,10 +56,21 @@ final class SchemaBrowseBench {
                 produce(agent, clusterId, avroTopic, i % PARTITIONS, value, Map.of("subject", subject));
                 produce(agent, clusterId, jsonTopic, i % PARTITIONS, value, null);
             }
-            double avro = p50(agent, clusterId, avroTopic);
-            double json = p50(agent, clusterId, jsonTopic);
-            figures.add(figure, String.format("p50 %s · %.2f× plain JSON", Stats.ms(avro), avro / json),
-                    "≤ 1.5× plain JSON", "plain JSON p50 " + Stats.ms(json));
+            List<Double> avro = new ArrayList<>();
+            List<Double> json = new ArrayList<>();
+            List<Double> ratios = new ArrayList<>();
+            for (int i = 0; i < WARMUPS + RUNS; i++) {
+                double avroMillis = browse(agent, clusterId, avroTopic, i == 0);
+                double jsonMillis = browse(agent, clusterId, jsonTopic, i == 0);
+                if (i >= WARMUPS) {
+                    avro.add(avroMillis);
+                    json.add(jsonMillis);
+                    ratios.add(avroMillis / jsonMillis);
+                }
+            }
+            figures.add(figure, String.format("p50 %s · %.2f× plain JSON", Stats.ms(Stats.of(avro).p50()),
+                            Stats.of(ratios).p50()), "≤ 1.5× plain JSON",
+                    "median of " + RUNS + " alternating pairs; plain JSON p50 " + Stats.ms(Stats.of(json).p50()));
         } finally {
             for (String topic : List.of(avroTopic, jsonTopic)) {
                 agent.delete("/api/v1/clusters/" + clusterId + "/topics/" + topic);
@@ -77,19 +90,14 @@ final class SchemaBrowseBench {
         agent.post("/api/v1/clusters/" + clusterId + "/topics/" + topic + "/messages", body).ok();
     }
 
-    private static double p50(AgentClient agent, String clusterId, String topic) throws Exception {
+    /** One browse of every record; the first also checks that all of them came. */
+    private static double browse(AgentClient agent, String clusterId, String topic, boolean check) throws Exception {
         String path = "/api/v1/clusters/" + clusterId + "/topics/" + topic + "/messages?position=EARLIEST&limit=" + RECORDS;
-        List<Double> millis = new ArrayList<>();
-        for (int i = 0; i < WARMUPS + RUNS; i++) {
-            AgentClient.Reply reply = agent.get(path).ok();
-            if (i == 0 && reply.json().get("records").size() != RECORDS) {
-                throw new IllegalStateException(topic + " answered " + reply.json().get("records").size() + " records");
-            }
-            if (i >= WARMUPS) {
-                millis.add(reply.millis());
-            }
+        AgentClient.Reply reply = agent.get(path).ok();
+        if (check && reply.json().get("records").size() != RECORDS) {
+            throw new IllegalStateException(topic + " answered " + reply.json().get("records").size() + " records");
         }
-        return Stats.of(millis).p50();
+        return reply.millis();
     }
 
     /** The sandbox registry, which run.sh starts. */

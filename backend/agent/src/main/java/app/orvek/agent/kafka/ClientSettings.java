@@ -130,7 +130,7 @@ public final class ClientSettings {
     }
 
     /** The store type named by the file's extension; JKS otherwise, which also reads PKCS12 files. */
-    static String storeType(String location) {
+    public static String storeType(String location) {
         String lower = location.toLowerCase(Locale.ROOT);
         if (lower.endsWith(".p12") || lower.endsWith(".pfx") || lower.endsWith(".pkcs12")) {
             return "PKCS12";

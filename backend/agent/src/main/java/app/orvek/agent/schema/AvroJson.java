@@ -29,11 +29,12 @@ import org.apache.avro.generic.GenericFixed;
 import org.apache.avro.generic.GenericRecord;
 
 /**
- * Avro data as plain JSON and back: unions are not wrapped, bytes are Base64, decimals exact numbers,
- * dates, times and timestamps ISO 8601 text (their numbers are accepted too when writing).
+ * Avro data as plain JSON and back: unions are not wrapped, bytes are Base64, decimals exact text (a JSON
+ * number would lose digits in a page's double), dates, times and timestamps ISO 8601 text (numbers are
+ * accepted too for all of them when writing).
  */
 final class AvroJson {
-    private static final JsonNodeFactory NODES = JsonNodeFactory.withExactBigDecimals(true);
+    private static final JsonNodeFactory NODES = JsonNodeFactory.instance;
 
     private AvroJson() {
     }
@@ -98,7 +99,7 @@ final class AvroJson {
 
     private static JsonNode bytes(byte[] bytes, LogicalType logical) {
         if (logical instanceof LogicalTypes.Decimal decimal) {
-            return NODES.numberNode(new BigDecimal(new BigInteger(bytes), decimal.getScale()));
+            return NODES.textNode(new BigDecimal(new BigInteger(bytes), decimal.getScale()).toPlainString());
         }
         return NODES.textNode(Base64.getEncoder().encodeToString(bytes));
     }

@@ -15,12 +15,14 @@ import java.io.IOException;
 import java.nio.ByteBuffer;
 import java.nio.charset.StandardCharsets;
 import java.util.List;
+import java.util.Map;
 
 /** JSON Schema bodies are JSON text already; writing one validates it against the schema first. */
 final class JsonSchemaCodec implements SchemaCodec {
     /**
      * Schemas without {@code $schema} are read as the latest draft. A schema's text comes from the registry, so
-     * its references are never fetched from the network or read from files: only references inside it resolve.
+     * its references are never fetched from the network or read from files: only references inside it, or to
+     * the registry's schemas it names as references, resolve.
      */
     private static final SchemaRegistry SCHEMAS = SchemaRegistry.withDefaultDialect(SpecificationVersion.DRAFT_2020_12,
             builder -> builder.schemaLoader(loader -> loader.fetchRemoteResources(false)));
@@ -31,9 +33,13 @@ final class JsonSchemaCodec implements SchemaCodec {
         this.schema = schema;
     }
 
-    static JsonSchemaCodec parse(String text) {
+    /** {@code references}: the texts of the schemas it references, by the names its {@code $ref}s use. */
+    static JsonSchemaCodec parse(String text, Map<String, String> references) {
+        SchemaRegistry schemas = references.isEmpty() ? SCHEMAS : SchemaRegistry.withDefaultDialect(
+                SpecificationVersion.DRAFT_2020_12, builder -> builder.schemaLoader(loader -> loader.fetchRemoteResources(false))
+                        .schemas(Map.copyOf(references)));
         try {
-            return new JsonSchemaCodec(SCHEMAS.getSchema(text, InputFormat.JSON));
+            return new JsonSchemaCodec(schemas.getSchema(text, InputFormat.JSON));
         } catch (SchemaException e) {
             throw unusable(e);
         }

@@ -39,11 +39,14 @@ final class ProtobufCodec implements SchemaCodec {
     private static final String MAIN_FILE = "orvek_registered.proto";
 
     private final FileDescriptor file;
+    /** The message written; null: the file's first. */
+    private final Descriptor chosen;
     private final JsonFormat.Printer printer = JsonFormat.printer().preservingProtoFieldNames().omittingInsignificantWhitespace();
     private final JsonFormat.Parser parser = JsonFormat.parser();
 
-    private ProtobufCodec(FileDescriptor file) {
+    private ProtobufCodec(FileDescriptor file, Descriptor chosen) {
         this.file = file;
+        this.chosen = chosen;
     }
 
     /** {@code references} maps each import path to its text. */
@@ -63,7 +66,7 @@ final class ProtobufCodec implements SchemaCodec {
             SchemaLoader loader = new SchemaLoader(FileSystems.getDefault());
             loader.initRoots(List.of(Location.get(root.toString())), List.of());
             Schema schema = loader.loadSchema();
-            return new ProtobufCodec(descriptor(schema, schema.protoFile(MAIN_FILE), new HashMap<>()));
+            return new ProtobufCodec(descriptor(schema, schema.protoFile(MAIN_FILE), new HashMap<>()), null);
         } finally {
             try (Stream<Path> walk = Files.walk(root)) {
                 for (Path path : walk.sorted(Comparator.reverseOrder()).toList()) {
@@ -135,24 +138,64 @@ final class ProtobufCodec implements SchemaCodec {
         return found;
     }
 
-    /** The first message with every field at its default; nested messages stay unset. */
+    /** Every message of the file by full name, nested ones after their parent, in the file's order. */
+    @Override
+    public List<String> messages() {
+        List<String> names = new ArrayList<>();
+        collect(file.getMessageTypes(), names);
+        return names;
+    }
+
+    private static void collect(List<Descriptor> scope, List<String> into) {
+        for (Descriptor message : scope) {
+            if (!message.getOptions().getMapEntry()) {
+                into.add(message.getFullName());
+                collect(message.getNestedTypes(), into);
+            }
+        }
+    }
+
+    @Override
+    public SchemaCodec forMessage(String name) {
+        Descriptor message = find(file.getMessageTypes(), name);
+        if (message == null) {
+            throw new BadRequest("message " + name + " is not in the schema; it defines " + messages());
+        }
+        return new ProtobufCodec(file, message);
+    }
+
+    private static Descriptor find(List<Descriptor> scope, String name) {
+        for (Descriptor message : scope) {
+            if (message.getFullName().equals(name)) {
+                return message;
+            }
+            Descriptor inside = find(message.getNestedTypes(), name);
+            if (inside != null) {
+                return inside;
+            }
+        }
+        return null;
+    }
+
+    /** The chosen message (else the file's first) with every field at its default; nested messages stay unset. */
     @Override
     public JsonNode skeleton() {
         try {
             return Json.mapper().readTree(JsonFormat.printer().preservingProtoFieldNames().alwaysPrintFieldsWithNoPresence()
-                    .print(DynamicMessage.getDefaultInstance(file.getMessageTypes().get(0))));
+                    .print(DynamicMessage.getDefaultInstance(written())));
         } catch (IOException e) {
             throw new UncheckedIOException(e);
         }
     }
 
-    /** Writes the file's first message, marked by the short index list for it. */
+    /** Writes the chosen message (else the file's first), marked by its index list. */
     @Override
     public byte[] encode(JsonNode json, String path) {
         if (file.getMessageTypes().isEmpty()) {
             throw new BadRequest(path + ": the schema defines no message");
         }
-        DynamicMessage.Builder builder = DynamicMessage.newBuilder(file.getMessageTypes().get(0));
+        Descriptor message = written();
+        DynamicMessage.Builder builder = DynamicMessage.newBuilder(message);
         try {
             parser.merge(json.toString(), builder);
         } catch (InvalidProtocolBufferException e) {
@@ -161,12 +204,33 @@ final class ProtobufCodec implements SchemaCodec {
         ByteArrayOutputStream bytes = new ByteArrayOutputStream();
         try {
             CodedOutputStream out = CodedOutputStream.newInstance(bytes);
-            out.writeSInt32NoTag(0);
+            List<Integer> indexes = indexesOf(message);
+            if (indexes.equals(List.of(0))) {
+                out.writeSInt32NoTag(0);
+            } else {
+                out.writeSInt32NoTag(indexes.size());
+                for (int index : indexes) {
+                    out.writeSInt32NoTag(index);
+                }
+            }
             builder.build().writeTo(out);
             out.flush();
         } catch (IOException e) {
             throw new UncheckedIOException(e);
         }
         return bytes.toByteArray();
+    }
+
+    private Descriptor written() {
+        return chosen != null ? chosen : file.getMessageTypes().get(0);
+    }
+
+    /** The place of a message: its index among the file's messages, then among each parent's nested ones. */
+    private static List<Integer> indexesOf(Descriptor message) {
+        List<Integer> indexes = new ArrayList<>();
+        for (Descriptor at = message; at != null; at = at.getContainingType()) {
+            indexes.add(0, at.getIndex());
+        }
+        return indexes;
     }
 }

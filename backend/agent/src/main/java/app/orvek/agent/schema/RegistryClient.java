@@ -8,11 +8,13 @@ import app.orvek.agent.error.Conflict;
 import app.orvek.agent.error.Forbidden;
 import app.orvek.agent.error.NotFound;
 import app.orvek.agent.http.Json;
+import app.orvek.agent.kafka.ClientSettings;
 import app.orvek.agent.kafka.StoreFiles;
 import app.orvek.agent.store.Registration;
 import com.fasterxml.jackson.databind.JsonNode;
 import java.io.File;
 import java.io.IOException;
+import java.io.InputStream;
 import java.net.URI;
 import java.net.URLEncoder;
 import java.net.http.HttpClient;
@@ -20,8 +22,12 @@ import java.net.http.HttpRequest;
 import java.net.http.HttpResponse;
 import java.net.http.HttpTimeoutException;
 import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.Path;
 import java.security.GeneralSecurityException;
 import java.security.KeyStore;
+import java.security.cert.Certificate;
+import java.security.cert.CertificateFactory;
 import java.time.Duration;
 import java.util.Base64;
 import javax.net.ssl.SSLContext;
@@ -164,8 +170,8 @@ final class RegistryClient {
         String location = registration.sslTruststoreLocation();
         StoreFiles.requireUsable(location, "sslTruststoreLocation");
         try {
-            String password = registration.sslTruststorePassword();
-            KeyStore store = KeyStore.getInstance(new File(location), password == null ? null : password.toCharArray());
+            KeyStore store = ClientSettings.storeType(location).equals("PEM") ? pemStore(Path.of(location))
+                    : KeyStore.getInstance(new File(location), password(registration));
             TrustManagerFactory trust = TrustManagerFactory.getInstance(TrustManagerFactory.getDefaultAlgorithm());
             trust.init(store);
             SSLContext context = SSLContext.getInstance("TLS");
@@ -174,5 +180,26 @@ final class RegistryClient {
         } catch (IOException | GeneralSecurityException e) {
             throw new BadRequest("The trust store " + location + " cannot be used for the schema registry: " + e.getMessage(), e);
         }
+    }
+
+    private static char[] password(Registration registration) {
+        String password = registration.sslTruststorePassword();
+        return password == null ? null : password.toCharArray();
+    }
+
+    /** The certificates of a PEM file, as the Kafka client reads a PEM trust store. */
+    private static KeyStore pemStore(Path location) throws IOException, GeneralSecurityException {
+        KeyStore store = KeyStore.getInstance(KeyStore.getDefaultType());
+        store.load(null, null);
+        try (InputStream in = Files.newInputStream(location)) {
+            int n = 0;
+            for (Certificate certificate : CertificateFactory.getInstance("X.509").generateCertificates(in)) {
+                store.setCertificateEntry("ca-" + n++, certificate);
+            }
+            if (n == 0) {
+                throw new GeneralSecurityException("it holds no certificate");
+            }
+        }
+        return store;
     }
 }

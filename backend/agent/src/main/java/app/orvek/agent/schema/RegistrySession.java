@@ -116,7 +116,7 @@ final class RegistrySession {
             return switch (format) {
                 case AVRO -> AvroCodec.parse(text, new ArrayList<>(references.values()));
                 case PROTOBUF -> ProtobufCodec.parse(text, references);
-                case JSON_SCHEMA -> JsonSchemaCodec.parse(text);
+                case JSON_SCHEMA -> JsonSchemaCodec.parse(text, references);
             };
         } catch (IOException e) {
             throw new UncheckedIOException(e);

@@ -31,7 +31,7 @@ public final class SchemaController implements ApiRoutes {
         routes.delete(VERSION, ctx -> ctx.json(subjects.deleteVersion(Requests.cluster(ctx), subject(ctx), version(ctx),
                 permanent(ctx))));
         routes.get(VERSION + "/skeleton", ctx -> ctx.json(subjects.skeleton(Requests.cluster(ctx), subject(ctx),
-                version(ctx))));
+                version(ctx), Requests.textParam(ctx, "message"))));
         routes.post(VERSION + "/compatibility", ctx -> ctx.json(subjects.check(Requests.cluster(ctx), subject(ctx),
                 version(ctx), candidate(ctx))));
         routes.delete(SUBJECT, ctx -> ctx.json(subjects.deleteSubject(Requests.cluster(ctx), subject(ctx), permanent(ctx))));

@@ -4,13 +4,19 @@ import app.orvek.agent.error.BadRequest;
 import app.orvek.agent.http.Json;
 import app.orvek.agent.kafka.AdminClients;
 import app.orvek.agent.store.Registration;
+import com.fasterxml.jackson.databind.DeserializationFeature;
 import com.fasterxml.jackson.databind.JsonNode;
+import com.fasterxml.jackson.databind.ObjectReader;
+import com.fasterxml.jackson.databind.node.JsonNodeFactory;
 import com.fasterxml.jackson.core.JsonProcessingException;
 import java.util.Map;
 import java.util.concurrent.ConcurrentHashMap;
 
 /** The registry sessions of the clusters in use; a changed or deleted registration drops its session. */
 public final class SchemaRegistries {
+    /** Numbers keep every digit the user typed (a decimal wider than a double, say). */
+    private static final ObjectReader TYPED = Json.mapper().reader()
+            .with(DeserializationFeature.USE_BIG_DECIMAL_FOR_FLOATS).with(JsonNodeFactory.withExactBigDecimals(true));
     private final Map<String, RegistrySession> sessions = new ConcurrentHashMap<>();
 
     public SchemaRegistries(AdminClients admins) {
@@ -37,12 +43,14 @@ public final class SchemaRegistries {
         }
         JsonNode json;
         try {
-            json = Json.mapper().readTree(text);
+            json = TYPED.readTree(text);
         } catch (JsonProcessingException e) {
             throw new BadRequest(field + " is not valid JSON: " + e.getOriginalMessage());
         }
         ResolvedSchema schema = session(registration).bySubject(reference.subject(), reference.version());
-        return Framing.frame(schema.id(), schema.codec().encode(json, field));
+        SchemaCodec codec = reference.message() == null || reference.message().isBlank() ? schema.codec()
+                : schema.codec().forMessage(reference.message().trim());
+        return Framing.frame(schema.id(), codec.encode(json, field));
     }
 
     RegistrySession session(Registration registration) {

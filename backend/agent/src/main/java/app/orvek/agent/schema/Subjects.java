@@ -55,7 +55,8 @@ public final class Subjects {
     public record Subject(String subject) {
     }
 
-    public record Skeleton(SchemaFormat format, int schemaId, String json) {
+    /** {@code messages}: what a Protobuf schema may write (the skeleton is of {@code message}, else the first). */
+    public record Skeleton(SchemaFormat format, int schemaId, String json, List<String> messages) {
     }
 
     public PageResult<Subject> list(String clusterId, String search, PageRequest page) {
@@ -88,13 +89,14 @@ public final class Subjects {
     }
 
     /** Typed JSON of the version's shape, for a producer to start from. */
-    public Skeleton skeleton(String clusterId, String subject, String version) {
+    public Skeleton skeleton(String clusterId, String subject, String version, String message) {
         Registration registration = registration(clusterId);
         subjectPath(subject);
         String segment = versionSegment(version);
         ResolvedSchema schema = registries.session(registration).bySubject(subject,
                 segment.equals("latest") ? null : Integer.valueOf(segment));
-        return new Skeleton(schema.codec().format(), schema.id(), schema.codec().skeleton().toPrettyString());
+        SchemaCodec codec = message == null ? schema.codec() : schema.codec().forMessage(message);
+        return new Skeleton(codec.format(), schema.id(), codec.skeleton().toPrettyString(), codec.messages());
     }
 
     public Compatibility check(String clusterId, String subject, String version, Candidate candidate) {

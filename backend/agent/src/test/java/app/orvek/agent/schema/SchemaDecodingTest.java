@@ -38,7 +38,7 @@ class SchemaDecodingTest {
               {"name":"id","type":"string"},
               {"name":"customer","type":{"type":"record","name":"Customer","fields":[
                 {"name":"name","type":"string"},{"name":"email","type":["null","string"],"default":null}]}},
-              {"name":"total","type":{"type":"bytes","logicalType":"decimal","precision":9,"scale":2}},
+              {"name":"total","type":{"type":"bytes","logicalType":"decimal","precision":20,"scale":3}},
               {"name":"day","type":{"type":"int","logicalType":"date"}},
               {"name":"at","type":{"type":"long","logicalType":"timestamp-millis"}},
               {"name":"tags","type":{"type":"array","items":"string"}},
@@ -86,7 +86,7 @@ class SchemaDecodingTest {
         jsonId = SchemaRegistrySandbox.register(SchemaRegistrySandbox.uniqueSubject("stock-value"), "JSON", JSON_SCHEMA, List.of());
 
         expected.put(Framed.base64(avroId, Framed.avro(new Schema.Parser().parse(AVRO), avroOrder())), new Expected("AVRO", """
-                {"id":"o-1","customer":{"name":"Ada","email":"ada@example.com"},"total":1234.50,"day":"2026-03-01",
+                {"id":"o-1","customer":{"name":"Ada","email":"ada@example.com"},"total":"12345678901234567.891","day":"2026-03-01",
                 "at":"2026-03-01T10:15:30.250Z","tags":["gift","rush"],"status":"PAID"}"""));
         expected.put(Framed.base64(protoId, orderMessage()), new Expected("PROTOBUF",
                 "{\"id\":\"o-9\",\"line\":{\"sku\":\"A\",\"quantity\":3},\"total\":{\"currency\":\"EUR\",\"units\":\"1200\"}}"));
@@ -116,8 +116,8 @@ class SchemaDecodingTest {
         GenericData.Record record = new GenericData.Record(order);
         record.put("id", "o-1");
         record.put("customer", customer);
-        record.put("total", new Conversions.DecimalConversion().toBytes(new BigDecimal("1234.50"),
-                order.getField("total").schema(), LogicalTypes.decimal(9, 2)));
+        record.put("total", new Conversions.DecimalConversion().toBytes(new BigDecimal("12345678901234567.891"),
+                order.getField("total").schema(), LogicalTypes.decimal(20, 3)));
         record.put("day", (int) LocalDate.parse("2026-03-01").toEpochDay());
         record.put("at", Instant.parse("2026-03-01T10:15:30.250Z").toEpochMilli());
         record.put("tags", List.of("gift", "rush"));

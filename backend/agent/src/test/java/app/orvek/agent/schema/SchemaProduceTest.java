@@ -11,6 +11,7 @@ import app.orvek.harness.AgentClient.Reply;
 import app.orvek.agent.http.Json;
 import app.orvek.agent.message.MessageTopic;
 import app.orvek.agent.search.TopicRecords;
+import com.fasterxml.jackson.databind.JsonNode;
 import com.google.protobuf.CodedInputStream;
 import java.io.IOException;
 import java.net.InetAddress;
@@ -36,12 +37,13 @@ class SchemaProduceTest {
               {"name":"id","type":"string"},
               {"name":"payer","type":{"type":"record","name":"Payer","fields":[{"name":"name","type":"string"}]}},
               {"name":"note","type":["null","string"],"default":null},
-              {"name":"amount","type":{"type":"bytes","logicalType":"decimal","precision":9,"scale":2}},
+              {"name":"amount","type":{"type":"bytes","logicalType":"decimal","precision":20,"scale":2}},
               {"name":"at","type":{"type":"long","logicalType":"timestamp-millis"}}]}""";
     private static final String PROTO = """
             syntax = "proto3";
             package shop;
             message Parcel { message Size { int32 width = 1; } string id = 1; Size size = 2; }
+            message Label { string text = 1; }
             """;
     private static final String JSON_SCHEMA = """
             {"type":"object","properties":{"sku":{"type":"string"},"stock":{"type":"integer","minimum":0}},"required":["sku"]}""";
@@ -74,12 +76,12 @@ class SchemaProduceTest {
 
     @Test
     void avroIsFramedAndReadsBackWithAnIndependentDecoder() throws Exception {
-        String typed = "{\"id\":\"p-1\",\"payer\":{\"name\":\"Ada\"},\"note\":\"gift\",\"amount\":\"19.90\",\"at\":\"2026-03-01T10:15:30.250Z\"}";
+        String typed = "{\"id\":\"p-1\",\"payer\":{\"name\":\"Ada\"},\"note\":\"gift\",\"amount\":123456789012345678.90,\"at\":\"2026-03-01T10:15:30.250Z\"}";
         byte[] written = produceAndReadBack(avroSubject, null, typed);
         assertEquals(avroId, ByteBuffer.wrap(written, 1, 4).getInt());
         String decoded = pythonAvro(AVRO, Arrays.copyOfRange(written, 5, written.length));
         assertEquals(Json.mapper().readTree("""
-                {"id":"p-1","payer":{"name":"Ada"},"note":"gift","amount":"19.90","at":"2026-03-01 10:15:30.250000+00:00"}"""),
+                {"id":"p-1","payer":{"name":"Ada"},"note":"gift","amount":"123456789012345678.90","at":"2026-03-01 10:15:30.250000+00:00"}"""),
                 Json.mapper().readTree(decoded));
     }
 
@@ -98,6 +100,58 @@ class SchemaProduceTest {
         assertTrue(in.isAtEnd());
     }
 
+    /** The chosen message is written with its index list and decodes back as that message. */
+    @Test
+    void protobufWritesTheChosenMessageOfTheFile() throws Exception {
+        String skeletons = "/api/v1/clusters/" + clusterId + "/schemas/subjects/" + protoSubject + "/versions/latest/skeleton";
+        assertEquals(Json.mapper().readTree("[\"shop.Parcel\",\"shop.Parcel.Size\",\"shop.Label\"]"),
+                agent.get(skeletons).json().get("messages"));
+        assertEquals(Json.mapper().readTree("{\"text\":\"\"}"),
+                Json.mapper().readTree(agent.get(skeletons + "?message=shop.Label").json().get("json").asText()));
+        for (Object[] c : new Object[][] {
+                {"shop.Label", "{\"text\":\"fragile\"}", new int[] {1, 1}},
+                {"shop.Parcel.Size", "{\"width\":7}", new int[] {2, 0, 0}}}) {
+            try (MessageTopic topic = MessageTopic.create(agent, clusterId, "schema-message", 1)) {
+                Map<String, Object> body = MessageTopic.record(null, "NULL", (String) c[1], null, 0, null);
+                body.put("valueSchema", Map.of("subject", protoSubject, "message", c[0]));
+                Reply produced = topic.produce(body);
+                assertEquals(201, produced.status(), produced.text());
+                byte[] written = TopicRecords.all(topic.name).get(0).value();
+                CodedInputStream in = CodedInputStream.newInstance(written, 5, written.length - 5);
+                for (int expected : (int[]) c[2]) {
+                    assertEquals(expected, in.readSInt32(), c[0] + " index list");
+                }
+                JsonNode decoded = topic.browse("position=EARLIEST&limit=1").json().get("records").get(0).get("valueSchema");
+                assertEquals(Json.mapper().readTree((String) c[1]), Json.mapper().readTree(decoded.get("json").asText()));
+            }
+        }
+        Reply unknown = produce(protoSubject, null, "shop.Nope", "{}");
+        assertEquals(400, unknown.status(), unknown.text());
+        assertTrue(unknown.json().get("message").asText().contains("message shop.Nope is not in the schema"), unknown.text());
+        Reply notProtobuf = produce(jsonSubject, null, "shop.Label", "{\"sku\":\"A\"}");
+        assertEquals(400, notProtobuf.status(), notProtobuf.text());
+    }
+
+    /** A key and a value, each with its own schema, in one record. */
+    @Test
+    void theKeyIsWrittenWithItsOwnSchema() throws Exception {
+        try (MessageTopic topic = MessageTopic.create(agent, clusterId, "schema-key", 1)) {
+            Map<String, Object> body = MessageTopic.record("{\"sku\":\"K-1\"}", "STRING", "{\"text\":\"v\"}", null, 0, null);
+            body.put("keySchema", Map.of("subject", jsonSubject));
+            body.put("valueSchema", Map.of("subject", protoSubject, "message", "shop.Label"));
+            Reply produced = topic.produce(body);
+            assertEquals(201, produced.status(), produced.text());
+            JsonNode record = topic.browse("position=EARLIEST&limit=1").json().get("records").get(0);
+            assertEquals("JSON_SCHEMA", record.get("keyFormat").asText(), record.toString());
+            assertEquals(Json.mapper().readTree("{\"sku\":\"K-1\"}"), Json.mapper().readTree(record.get("keySchema").get("json").asText()));
+            assertEquals("PROTOBUF", record.get("valueFormat").asText(), record.toString());
+            Reply badKey = topic.produce(Map.of("key", "{\"stock\":1}", "keyEncoding", "STRING", "keySchema", Map.of("subject", jsonSubject),
+                    "value", "x", "valueEncoding", "STRING"));
+            assertEquals(400, badKey.status(), badKey.text());
+            assertTrue(badKey.json().get("message").asText().startsWith("key"), badKey.text());
+        }
+    }
+
     @Test
     void jsonSchemaWritesTheValidatedJson() throws Exception {
         byte[] written = produceAndReadBack(jsonSubject, null, "{\"sku\":\"A-1\",\"stock\":3}");
@@ -109,7 +163,7 @@ class SchemaProduceTest {
     @Test
     void eachFormatsSkeletonIsTypedJsonThatProducesAsItIs() throws Exception {
         for (String[] c : new String[][] {
-                {avroSubject, "AVRO", "{\"id\":\"\",\"payer\":{\"name\":\"\"},\"note\":null,\"amount\":0.00,\"at\":\"1970-01-01T00:00:00Z\"}"},
+                {avroSubject, "AVRO", "{\"id\":\"\",\"payer\":{\"name\":\"\"},\"note\":null,\"amount\":\"0.00\",\"at\":\"1970-01-01T00:00:00Z\"}"},
                 {protoSubject, "PROTOBUF", "{\"id\":\"\"}"},
                 {jsonSubject, "JSON_SCHEMA", "{\"sku\":\"\",\"stock\":0}"}}) {
             Reply skeleton = agent.get("/api/v1/clusters/" + clusterId + "/schemas/subjects/" + c[0] + "/versions/latest/skeleton");
@@ -138,6 +192,21 @@ class SchemaProduceTest {
         }
     }
 
+    /** The referenced schema comes from the registry, under a subject with a slash in it. */
+    @Test
+    void jsonSchemaReferencesToOtherSubjectsAreResolvedThroughTheRegistry() {
+        String address = SchemaRegistrySandbox.uniqueSubject("shared/address");
+        SchemaRegistrySandbox.call("POST", "/subjects/" + address.replace("/", "%2F") + "/versions", Map.of("schemaType", "JSON",
+                "schema", "{\"type\":\"object\",\"properties\":{\"zip\":{\"type\":\"string\"}},\"required\":[\"zip\"]}"));
+        String customer = SchemaRegistrySandbox.uniqueSubject("customer-value");
+        SchemaRegistrySandbox.register(customer, "JSON", "{\"type\":\"object\",\"properties\":{\"home\":{\"$ref\":\"address.json\"}}}",
+                List.of(SchemaRegistrySandbox.reference("address.json", address, 1)));
+        produceAndReadBack(customer, null, "{\"home\":{\"zip\":\"1010\"}}");
+        Reply refused = produce(customer, null, "{\"home\":{}}");
+        assertEquals(400, refused.status(), refused.text());
+        assertTrue(refused.json().get("message").asText().startsWith("value/home: required property 'zip'"), refused.text());
+    }
+
     @Test
     void aJsonSchemasReferenceElsewhereIsNeverFetched() throws Exception {
         try (ServerSocket elsewhere = new ServerSocket(0, 50, InetAddress.getLoopbackAddress())) {
@@ -155,8 +224,16 @@ class SchemaProduceTest {
     }
 
     private static Reply produce(String subject, Integer version, String typed) {
+        return produce(subject, version, null, typed);
+    }
+
+    private static Reply produce(String subject, Integer version, String message, String typed) {
         try (MessageTopic topic = MessageTopic.create(agent, clusterId, "schema-refused", 1)) {
-            return topic.produce(body(topic, subject, version, typed));
+            Map<String, Object> body = body(topic, subject, version, typed);
+            if (message != null) {
+                body.put("valueSchema", Map.of("subject", subject, "message", message));
+            }
+            return topic.produce(body);
         }
     }
 

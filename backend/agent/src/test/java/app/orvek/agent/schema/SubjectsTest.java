@@ -9,7 +9,11 @@ import app.orvek.agent.SchemaRegistrySandbox;
 import app.orvek.agent.TestAgent;
 import app.orvek.harness.AgentClient.Reply;
 import app.orvek.agent.http.Json;
+import app.orvek.agent.message.MessageTopic;
 import com.fasterxml.jackson.databind.JsonNode;
+import java.net.URLEncoder;
+import java.nio.charset.StandardCharsets;
+import java.util.ArrayList;
 import java.util.List;
 import java.util.Map;
 import org.junit.jupiter.api.AfterAll;
@@ -76,6 +80,53 @@ class SubjectsTest {
         Reply gone = agent.get(path + "/versions");
         assertEquals(404, gone.status(), gone.text());
         assertTrue(gone.json().get("message").asText().startsWith("Schema registry: "), gone.text());
+    }
+
+    /** A subject is one path segment at the agent and at the registry, whatever characters it holds. */
+    @Test
+    void subjectsWithSlashesAndReservedCharactersWorkEndToEnd() throws Exception {
+        String clusterId = schemas.split("/")[4];
+        for (String prefix : new String[] {"team/orders", "odd name+%?#&;=\u00fc"}) {
+            String subject = SchemaRegistrySandbox.uniqueSubject(prefix);
+            String path = schemas + "/subjects/" + encode(subject);
+            // A record name of its own, so the id belongs to this subject alone.
+            String schema = V1.replace("\"User\"", "\"U" + subject.substring(subject.length() - 8) + "\"");
+
+            Reply registered = agent.post(path + "/versions", Map.of("schema", schema, "format", "AVRO"));
+            assertEquals(201, registered.status(), subject + " -> " + registered.text());
+            assertTrue(registryNames().contains(subject), subject);
+            assertEquals(Json.mapper().readTree("[1]"), agent.get(path + "/versions").json());
+            assertEquals(subject, agent.get(path + "/versions/latest").json().get("subject").asText());
+            assertTrue(agent.post(path + "/versions/1/compatibility", Map.of("schema", schema)).json()
+                    .get("compatible").asBoolean());
+            assertEquals(200, agent.put(path + "/config", Map.of("compatibility", "FULL")).status());
+            assertEquals("FULL", agent.get(path + "/config").json().get("compatibility").asText());
+            assertEquals(200, agent.get(path + "/versions/latest/skeleton").status());
+
+            try (MessageTopic topic = MessageTopic.create(agent, clusterId, "odd-subject", 1)) {
+                Map<String, Object> record = MessageTopic.record(null, "NULL", "{\"name\":\"Ada\"}", null, 0, null);
+                record.put("valueSchema", Map.of("subject", subject));
+                Reply produced = topic.produce(record);
+                assertEquals(201, produced.status(), produced.text());
+                JsonNode decoded = topic.browse("position=EARLIEST&limit=1").json().get("records").get(0).get("valueSchema");
+                assertEquals(subject, decoded.get("subject").asText(), decoded.toString());
+                assertEquals(Json.mapper().readTree("{\"name\":\"Ada\"}"), Json.mapper().readTree(decoded.get("json").asText()));
+            }
+
+            assertEquals(200, agent.delete(path).status());
+            assertEquals(200, agent.delete(path + "?permanent=true").status());
+            assertFalse(registryNames().contains(subject), subject);
+        }
+    }
+
+    private static List<String> registryNames() {
+        List<String> names = new ArrayList<>();
+        SchemaRegistrySandbox.call("GET", "/subjects", null).forEach(n -> names.add(n.asText()));
+        return names;
+    }
+
+    private static String encode(String text) {
+        return URLEncoder.encode(text, StandardCharsets.UTF_8).replace("+", "%20");
     }
 
     @Test
