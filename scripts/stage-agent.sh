@@ -96,13 +96,14 @@ echo "stage-agent: linking a runtime with $modules"
 # Also the separate archive file that bundles staged before this layout carried.
 rm -rf "$runtime" "$bundle/orvek-agent.jsa"
 # The agent's memory options, linked into the runtime so that every way of starting it (the host, the
-# scripts, the bench, a moved or installed bundle) gets the same ones: a heap ceiling well above what a
-# full run of every page and stream holds after a collection, a collector that sizes the heap to what
-# is live rather than keeping the most it ever held, and, when idle, a collection every few seconds that
-# returns the unused heap and the C heap's free pages to the system.
+# scripts, the bench, a moved or installed bundle) gets the same ones: a heap ceiling (the bench's runs
+# hold about 20 MB after a collection; a live tail's buffer at most 8 MB) instead of a quarter of the
+# machine, a marking stack that starts small (its default commits 32 MB), and, when idle, a collection
+# every few seconds that returns the unused heap, and a trim of the C heap's free pages. The heap's own
+# sizing stays the collector's: tighter free ratios or pause-time shares made browsing 1.3-1.5x slower.
 runtime_options=(
-  -XX:+UseG1GC -Xms16m -Xmx384m -XX:GCTimeRatio=4 -XX:MinHeapFreeRatio=10 -XX:MaxHeapFreeRatio=30
-  -XX:G1PeriodicGCInterval=10000 -XX:TrimNativeHeapInterval=10000 -XX:ReservedCodeCacheSize=64m
+  -XX:+UseG1GC -Xms16m -Xmx256m -XX:MarkStackSize=262144 -XX:G1PeriodicGCInterval=10000
+  -XX:TrimNativeHeapInterval=10000 -XX:ReservedCodeCacheSize=64m
 )
 # The runtime maps its default archive on every start; one that does not fit is skipped without a word.
 "$jdk/bin/jlink" --add-modules "$modules" --strip-debug --no-header-files --no-man-pages \
