@@ -22,6 +22,27 @@ mkdir -p "$bundle"
 # Copied only when it changed: the class archive is valid for exactly this file and its time stamp.
 cmp -s "$jar" "$bundle/orvek-agent.jar" || install -m 0644 "$jar" "$bundle/orvek-agent.jar"
 
+# SQLite's native library for this machine, in native/ beside the jar: the agent loads it from there
+# instead of copying it out of the jar on every start. Taken from this very jar, so the two always match.
+stage_sqlite_library() {
+  local arch unpacked library
+  case "$(uname -m)" in
+    x86_64) arch=x86_64 ;;
+    aarch64) arch=aarch64 ;;
+    *) rm -rf "$bundle/native"; return ;;
+  esac
+  unpacked="$(mktemp -d)"
+  library="$unpacked/org/sqlite/native/Linux/$arch/libsqlitejdbc.so"
+  (cd "$unpacked" && "$jdk/bin/jar" xf "$bundle/orvek-agent.jar" "org/sqlite/native/Linux/$arch/libsqlitejdbc.so")
+  if [ -f "$library" ]; then
+    cmp -s "$library" "$bundle/native/libsqlitejdbc.so" || install -D -m 0644 "$library" "$bundle/native/libsqlitejdbc.so"
+  else
+    rm -rf "$bundle/native"
+  fi
+  rm -rf "$unpacked"
+}
+stage_sqlite_library
+
 # A training start that lists the classes it loads, then the archive dumped from that list.
 train_class_archive() {
   local data port=""
@@ -74,9 +95,19 @@ modules="$(echo "$modules,jdk.crypto.ec,java.management,jdk.unsupported,jdk.nami
 echo "stage-agent: linking a runtime with $modules"
 # Also the separate archive file that bundles staged before this layout carried.
 rm -rf "$runtime" "$bundle/orvek-agent.jsa"
+# The agent's memory options, linked into the runtime so that every way of starting it (the host, the
+# scripts, the bench, a moved or installed bundle) gets the same ones: a heap ceiling (the bench's runs
+# hold about 20 MB after a collection; a live tail's buffer at most 8 MB) instead of a quarter of the
+# machine, a marking stack that starts small (its default commits 32 MB), and, when idle, a collection
+# every few seconds that returns the unused heap, and a trim of the C heap's free pages. The heap's own
+# sizing stays the collector's: tighter free ratios or pause-time shares made browsing 1.3-1.5x slower.
+runtime_options=(
+  -XX:+UseG1GC -Xms16m -Xmx256m -XX:MarkStackSize=262144 -XX:G1PeriodicGCInterval=10000
+  -XX:TrimNativeHeapInterval=10000 -XX:ReservedCodeCacheSize=64m
+)
 # The runtime maps its default archive on every start; one that does not fit is skipped without a word.
 "$jdk/bin/jlink" --add-modules "$modules" --strip-debug --no-header-files --no-man-pages \
-  --compress=2 --output "$runtime"
+  --compress=2 --add-options="${runtime_options[*]}" --output "$runtime"
 echo "$jar_sum" > "$stamp"
 "$runtime/bin/java" -version
 train_class_archive

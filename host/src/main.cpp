@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<agent::AgentProcess> agent;
   return shell.value()->run({
       // Another user's program on the agent port is fatal: the interface must not talk to it.
-      .on_ready = [&] {
+      .on_start = [&] {
         agent = agent::start_agent(agent::AgentSearch::from_host(),
                                    {.on_untrusted_listener = [] { platform::request_exit(1); }});
       },

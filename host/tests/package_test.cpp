@@ -183,10 +183,17 @@ TEST_F(PackageTest, UnpackedTarballRunsAnywhereWithItsClassArchive) {
   ASSERT_EQ(unpacked.size(), 1u);
   const fs::path dir = unpacked.front();
 
+  // SQLite's native library is loaded from the moved bundle, not unpacked from the jar on each start.
+  const fs::path agent_temp = temp_.path() / "agent-temp";
+  fs::create_directories(agent_temp);
+  ScopedEnv agent_options{"JAVA_TOOL_OPTIONS", "-Xshare:on -Djava.io.tmpdir=" + agent_temp.string()};
   auto host = start(dir / "orvek");
   expect_ready(*host, dir);
   const auto window = window_past_start("tarball-window.png");
   ASSERT_TRUE(window.has_value());
+  for (const auto& file : fs::directory_iterator(agent_temp)) {
+    EXPECT_EQ(file.path().filename().string().find("sqlite"), std::string::npos) << file.path() << " was unpacked";
+  }
   ASSERT_TRUE(close_window(window->id));
   EXPECT_EQ(host->wait_for_exit(20s), std::optional<int>(0)) << host->err();
 

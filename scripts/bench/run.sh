@@ -19,15 +19,21 @@ if [ ! -x build/orvek/agent/runtime/bin/java ]; then
   exit 1
 fi
 
+# Only what this run started is stopped after it: a shared broker or registry that was merely slow to
+# answer its status check on a busy machine is found "already running" by the start, and kept.
+started_here() {
+  local said
+  said="$("$1" start)" || { echo "$said"; exit 1; }
+  echo "$said"
+  [[ "$said" != *"already running"* ]]
+}
 started_broker=false
-if ! scripts/local-kafka.sh status >/dev/null 2>&1; then
-  scripts/local-kafka.sh start
+if ! scripts/local-kafka.sh status >/dev/null 2>&1 && started_here scripts/local-kafka.sh; then
   started_broker=true
 fi
 # Figure 11 browses Avro records against the sandbox schema registry.
 started_registry=false
-if ! scripts/local-schema-registry.sh status >/dev/null 2>&1; then
-  scripts/local-schema-registry.sh start
+if ! scripts/local-schema-registry.sh status >/dev/null 2>&1 && started_here scripts/local-schema-registry.sh; then
   started_registry=true
 fi
 stop_broker() {

@@ -19,7 +19,7 @@ struct ShellConfig {
 };
 
 struct ShellEvents {
-  std::function<void()> on_ready;  // the window exists and its page is loading
+  std::function<void()> on_start;  // the first copy is starting; its window is made right after
   std::function<void()> on_exit;   // the loop has ended; nothing is torn down yet
 };
 

@@ -90,8 +90,9 @@ class GtkShell final : public Shell {
       gtk_window_present(GTK_WINDOW(self->window_));  // a second launch
       return;
     }
+    // The agent's start is the longest part of opening the app: it runs while the window is made.
+    self->events_->on_start();
     self->create_window();
-    self->events_->on_ready();
   }
 
   // The X server went away (logout, a dropped remote display). GTK's own handler would end

@@ -16,6 +16,11 @@ function healthAnswering(...outcomes: Array<number | 'refused'>) {
   return calls;
 }
 
+/** Probes sent to the stubbed health endpoint so far. */
+function fetchCalls(): number {
+  return vi.mocked(globalThis.fetch).mock.calls.length;
+}
+
 describe('AgentService', () => {
   beforeEach(() => vi.useFakeTimers());
 
@@ -38,17 +43,24 @@ describe('AgentService', () => {
     expect(calls[0].init.cache).toBe('no-store');
   });
 
-  it('probes every 400 ms until the agent answers', async () => {
-    const calls = healthAnswering('refused', 503, 'refused', 204);
+  it('probes every 50 ms for the first 2 s, then every 400 ms, until the agent answers', async () => {
+    healthAnswering('refused', 503);
     const agent = TestBed.inject(AgentService);
     await vi.advanceTimersByTimeAsync(0);
-    expect(calls).toHaveLength(1);
-    await vi.advanceTimersByTimeAsync(399);
-    expect(calls).toHaveLength(1);
+    expect(fetchCalls()).toBe(1);
+    await vi.advanceTimersByTimeAsync(49);
+    expect(fetchCalls()).toBe(1);
     await vi.advanceTimersByTimeAsync(1);
-    expect(calls).toHaveLength(2);
-    await vi.advanceTimersByTimeAsync(800);
-    expect(calls).toHaveLength(4);
+    expect(fetchCalls()).toBe(2);
+    // Probes at 0, 50, … 2,000 ms; the next comes 400 ms after the last.
+    await vi.advanceTimersByTimeAsync(1_950);
+    expect(fetchCalls()).toBe(41);
+    await vi.advanceTimersByTimeAsync(399);
+    expect(fetchCalls()).toBe(41);
+    expect(agent.state()).toBe('starting');
+    const calls = healthAnswering(204);
+    await vi.advanceTimersByTimeAsync(1);
+    expect(calls).toHaveLength(1);
     expect(agent.state()).toBe('ready');
   });
 

@@ -5,6 +5,9 @@ import { CHECK_LIMIT_MS, fetchWithin } from './fetch-within';
 export type AgentState = 'starting' | 'ready' | 'unavailable';
 
 const DEADLINE_MS = 30_000;
+/** A starting agent answers within a second or so: probed often then, so the page follows it at once. */
+const EAGER_MS = 2_000;
+const EAGER_PAUSE_MS = 50;
 const PAUSE_MS = 400;
 
 /** Waits for the local agent to answer its health probe before any page is shown. */
@@ -28,7 +31,8 @@ export class AgentService {
   /** Probes until the agent answers or the deadline has passed after a failed probe. */
   async wait(): Promise<void> {
     this.currentState.set('starting');
-    const deadline = Date.now() + DEADLINE_MS;
+    const started = Date.now();
+    const deadline = started + DEADLINE_MS;
     for (;;) {
       if (await this.probe()) {
         this.currentState.set('ready');
@@ -38,7 +42,8 @@ export class AgentService {
         this.currentState.set('unavailable');
         return;
       }
-      await new Promise((resolve) => setTimeout(resolve, PAUSE_MS));
+      const pause = Date.now() - started < EAGER_MS ? EAGER_PAUSE_MS : PAUSE_MS;
+      await new Promise((resolve) => setTimeout(resolve, pause));
     }
   }
 

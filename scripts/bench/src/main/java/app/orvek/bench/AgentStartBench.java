@@ -54,7 +54,7 @@ final class AgentStartBench {
         }
         Stats reference = Stats.of(millis.get(copies.get(0)));
         figures.add("1. Agent start to first 2xx health", "median " + Stats.ms(reference.p50()) + " · p95 " + Stats.ms(reference.p95()),
-                "≤ 1 s", RUNS + " cold starts, staged runtime");
+                "≤ 300 ms", RUNS + " cold starts, staged runtime");
         for (Copy copy : copies.subList(1, copies.size())) {
             Stats stats = Stats.of(millis.get(copy));
             figures.add("1. Agent start, " + copy.name(), "median " + Stats.ms(stats.p50()) + " · p95 " + Stats.ms(stats.p95()),

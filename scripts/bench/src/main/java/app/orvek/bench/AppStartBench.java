@@ -24,6 +24,7 @@ final class AppStartBench {
     private static final int AGENT_PORT = 8090;
     private static final long SETTLED_MS = 4_000;
     private static final long GIVE_UP_MS = 45_000;
+    private static final String GOAL = "≤ 1.0 s";
 
     private record Frame(double millis, int hash) {
     }
@@ -36,11 +37,11 @@ final class AppStartBench {
         String figure = "2. App start to the cluster list on screen";
         Path host = root.resolve("build/orvek/orvek");
         if (!Files.isExecutable(host)) {
-            figures.missing(figure, "≤ 2 s", "no host at build/orvek/orvek");
+            figures.missing(figure, GOAL, "no host at build/orvek/orvek");
             return;
         }
         if (listening(AGENT_PORT)) {
-            figures.missing(figure, "≤ 2 s", "port " + AGENT_PORT + " is taken by another agent");
+            figures.missing(figure, GOAL, "port " + AGENT_PORT + " is taken by another agent");
             return;
         }
         Path data = work.resolve("app-data");
@@ -53,27 +54,59 @@ final class AppStartBench {
                 .redirectErrorStream(true).redirectOutput(work.resolve("xvfb.log").toFile()).start();
         try {
             awaitDisplay(display);
-            List<Double> settled = new ArrayList<>();
-            List<Double> firstPaint = new ArrayList<>();
-            for (int i = 0; i < WARMUPS + RUNS; i++) {
-                Launch launch = launchOnce(host, display, data, work, i == WARMUPS);
-                if (i >= WARMUPS) {
-                    settled.add(launch.settled());
-                    firstPaint.add(launch.firstPaint());
-                }
+            Map<String, String> registered = Map.of("DISPLAY", ":" + display, "ORVEK_AGENT_DATA_DIR", data.toString());
+            for (int i = 0; i < WARMUPS; i++) {
+                launchOnce(host, registered, work, null);
             }
-            figures.add(figure, "median " + Stats.ms(Stats.of(settled).p50()), "≤ 2 s", RUNS
-                    + " launches under Xvfb, screen polled; window first painted at " + Stats.ms(Stats.of(firstPaint).p50()));
+            List<Launch> quiet = launches(host, () -> registered, work, "app-start.png");
+            figures.add(figure, "median " + Stats.ms(settled(quiet)), GOAL, RUNS
+                    + " launches under Xvfb, screen polled; window first painted at " + Stats.ms(firstPaint(quiet)));
+            try (BusyCore load = BusyCore.start()) {
+                List<Launch> busy = launches(host, () -> registered, work, null);
+                figures.add(figure + ", under load", "median " + Stats.ms(settled(busy)), GOAL, RUNS + " launches; " + load.note());
+            }
+            List<Launch> fresh = launches(host, () -> freshHome(work, display), work, "app-first-launch.png");
+            figures.add("2. First launch, fresh home, to the empty cluster list", "median " + Stats.ms(settled(fresh)), GOAL, RUNS
+                    + " launches, each with a home of its own (no profile, key file or database yet)");
         } finally {
             xvfb.destroy();
             xvfb.waitFor(10, TimeUnit.SECONDS);
         }
     }
 
-    private static Launch launchOnce(Path host, int display, Path data, Path work, boolean keepPicture) throws Exception {
+    private interface Environment {
+        Map<String, String> next() throws IOException;
+    }
+
+    private static List<Launch> launches(Path host, Environment environment, Path work, String picture) throws Exception {
+        List<Launch> launches = new ArrayList<>();
+        for (int i = 0; i < RUNS; i++) {
+            launches.add(launchOnce(host, environment.next(), work, i == 0 ? picture : null));
+        }
+        return launches;
+    }
+
+    /** A home nobody has launched the app in: the web profile, the agent's key file and database are all made anew. */
+    private static Map<String, String> freshHome(Path work, int display) throws IOException {
+        Path home = Files.createTempDirectory(Files.createDirectories(work.resolve("homes")), "home");
+        return Map.of("DISPLAY", ":" + display, "HOME", home.toString(), "ORVEK_AGENT_DATA_DIR", "",
+                "XDG_DATA_HOME", home.resolve(".local/share").toString(), "XDG_CACHE_HOME", home.resolve(".cache").toString(),
+                "XDG_CONFIG_HOME", home.resolve(".config").toString());
+    }
+
+    private static double settled(List<Launch> launches) {
+        return Stats.of(launches.stream().map(Launch::settled).toList()).p50();
+    }
+
+    private static double firstPaint(List<Launch> launches) {
+        return Stats.of(launches.stream().map(Launch::firstPaint).toList()).p50();
+    }
+
+    private static Launch launchOnce(Path host, Map<String, String> environment, Path work, String picture) throws Exception {
         ProcessBuilder builder = new ProcessBuilder(host.toString())
                 .redirectErrorStream(true).redirectOutput(work.resolve("host.log").toFile());
-        builder.environment().putAll(Map.of("DISPLAY", ":" + display, "ORVEK_AGENT_DATA_DIR", data.toString()));
+        builder.environment().putAll(environment);
+        String display = environment.get("DISPLAY");
         int blank = capture(display);
         long start = System.nanoTime();
         Process app = builder.start();
@@ -94,8 +127,8 @@ final class AppStartBench {
                     throw new IllegalStateException("the window did not settle within " + GIVE_UP_MS + " ms");
                 }
             }
-            if (keepPicture) {
-                new ProcessBuilder("import", "-display", ":" + display, "-window", "root", work.resolve("app-start.png").toString())
+            if (picture != null) {
+                new ProcessBuilder("import", "-display", display, "-window", "root", work.resolve(picture).toString())
                         .start().waitFor(30, TimeUnit.SECONDS);
             }
         } finally {
@@ -119,8 +152,8 @@ final class AppStartBench {
         }
     }
 
-    private static int capture(int display) throws Exception {
-        Process p = new ProcessBuilder("import", "-display", ":" + display, "-window", "root", "-silent", "rgb:-")
+    private static int capture(String display) throws Exception {
+        Process p = new ProcessBuilder("import", "-display", display, "-window", "root", "-silent", "rgb:-")
                 .redirectError(ProcessBuilder.Redirect.DISCARD).start();
         byte[] pixels = p.getInputStream().readAllBytes();
         p.waitFor(30, TimeUnit.SECONDS);

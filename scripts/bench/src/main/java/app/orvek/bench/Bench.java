@@ -21,6 +21,8 @@ import java.util.function.Predicate;
  * figures, their numbers comma-separated (the other rows of the document are kept).
  */
 public final class Bench {
+    private static final long IDLE_MS = 60_000;
+
     private Bench() {
     }
 
@@ -72,8 +74,14 @@ public final class Bench {
                 SchemaBrowseBench.run(agent.client, bootstrap, figures);
             }
             if (runs.test("6")) {
-                figures.add("6. Agent resident memory, after the runs", String.format("%.0f MB", new ProcessProbe(agent.pid()).residentMb()),
-                        "", String.format("heap after GC %.0f MB", agent.heapAfterGcMb()));
+                ProcessProbe probe = new ProcessProbe(agent.pid());
+                String afterRuns = String.format("%.0f MB", probe.residentMb());
+                // Left alone, with nothing forcing a collection: what the runtime gives back by itself.
+                Thread.sleep(IDLE_MS);
+                String idle = String.format("%.0f MB", probe.residentMb());
+                String heap = String.format("heap after GC %.0f MB (read after both)", agent.heapAfterGcMb());
+                figures.add("6. Agent resident memory, after the runs", afterRuns, "≤ 256 MB", heap);
+                figures.add("6. Agent resident memory, after a minute idle", idle, "≤ 150 MB", "60 s after the runs, no request");
             }
         }
         if (runs.test("11")) {

@@ -63,6 +63,7 @@ public final class Database implements AutoCloseable {
      */
     public static Database openInBackground(Path file) {
         return new Database(CompletableFuture.supplyAsync(() -> {
+            StagedSqliteLibrary.useIfStaged();
             try {
                 return connect(file);
             } catch (SQLException e) {
