@@ -6,6 +6,8 @@ import io.javalin.http.ForbiddenResponse;
 import io.javalin.http.HandlerType;
 import io.javalin.http.HttpStatus;
 import io.javalin.http.UnsupportedMediaTypeResponse;
+import java.io.IOException;
+import java.io.OutputStream;
 import java.util.Locale;
 import java.util.Set;
 import java.util.function.IntSupplier;
@@ -98,7 +100,7 @@ public final class Exposure {
                 || length > 0
                 || ctx.header("Transfer-Encoding") != null;
         if (carriesBody && !isJson(ctx.header("Content-Type"))) {
-            throw new UnsupportedMediaTypeResponse("Request bodies must be sent as application/json");
+            throw unsupported(ctx, length, "Request bodies must be sent as application/json");
         }
     }
 
@@ -107,8 +109,23 @@ public final class Exposure {
             throw new ContentTooLargeResponse("The body exceeds the limit of " + StreamedUploads.MAX_BYTES + " bytes");
         }
         if (!StreamedUploads.isNdjson(ctx.header("Content-Type"))) {
-            throw new UnsupportedMediaTypeResponse("Imports must be sent as " + StreamedUploads.CONTENT_TYPE);
+            throw unsupported(ctx, length, "Imports must be sent as " + StreamedUploads.CONTENT_TYPE);
         }
+    }
+
+    /**
+     * Refuses a body of the wrong type after reading it when it is small: a connection closed with
+     * unread bytes is reset, and the reset can reach the client before the refusal does.
+     */
+    private static UnsupportedMediaTypeResponse unsupported(Context ctx, long length, String message) {
+        if (length > 0 && length <= MAX_BODY_BYTES) {
+            try {
+                ctx.req().getInputStream().transferTo(OutputStream.nullOutputStream());
+            } catch (IOException e) {
+                // The client has gone; the refusal is all that is left to send.
+            }
+        }
+        return new UnsupportedMediaTypeResponse(message);
     }
 
     /** True for application/json, optionally with a UTF-8 charset; nothing looser. */
