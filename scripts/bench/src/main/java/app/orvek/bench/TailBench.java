@@ -4,6 +4,7 @@ import app.orvek.harness.AgentClient;
 import app.orvek.harness.AgentProcess;
 import app.orvek.harness.EventStream;
 import java.nio.charset.StandardCharsets;
+import java.time.Duration;
 import java.util.ArrayList;
 import java.util.Collections;
 import java.util.List;
@@ -14,8 +15,11 @@ import java.util.function.IntConsumer;
 import java.util.stream.Stream;
 import org.apache.kafka.clients.admin.Admin;
 import org.apache.kafka.clients.admin.NewTopic;
+import org.apache.kafka.clients.consumer.ConsumerRecord;
+import org.apache.kafka.clients.consumer.KafkaConsumer;
 import org.apache.kafka.clients.producer.KafkaProducer;
 import org.apache.kafka.clients.producer.ProducerRecord;
+import org.apache.kafka.common.TopicPartition;
 
 /**
  * The live tail: produce-to-event latency at 1,000 records/s, then rising rates for 30 s each
@@ -61,12 +65,23 @@ final class TailBench {
         highestRate(agent, path, data, figures);
     }
 
+    /**
+     * Produce-to-event times of the agent's stream, beside those of a plain Kafka consumer in this process reading
+     * the same records at the same time: the floor the broker and the client library set.
+     */
     private static void latency(AgentProcess agent, String path, BenchData data, Figures figures) throws Exception {
         List<Double> millis = Collections.synchronizedList(new ArrayList<>());
+        List<Double> peerMillis = Collections.synchronizedList(new ArrayList<>());
+        AtomicBoolean done = new AtomicBoolean();
         try (EventStream stream = EventStream.open(agent.client.port, path);
-             KafkaProducer<byte[], byte[]> producer = data.producer(0)) {
+             KafkaProducer<byte[], byte[]> producer = data.producer(0);
+             KafkaConsumer<byte[], byte[]> peer = data.tailConsumer()) {
             awaitFlowing(stream, producer);
-            AtomicBoolean done = new AtomicBoolean();
+            List<TopicPartition> partitions = peer.partitionsFor(TOPIC).stream()
+                    .map(info -> new TopicPartition(TOPIC, info.partition())).toList();
+            peer.assign(partitions);
+            peer.seekToEnd(partitions);
+            partitions.forEach(peer::position);
             Thread reader = new Thread(() -> {
                 try {
                     while (!done.get()) {
@@ -76,26 +91,41 @@ final class TailBench {
                         }
                         if (!event.equals(EventStream.TIMED_OUT)) {
                             long now = System.nanoTime();
-                            String value = AgentClient.JSON.readTree(event).path("value").asText("");
-                            if (value.startsWith("t=")) {
-                                millis.add((now - Long.parseLong(value.substring(2, value.indexOf(';')))) / 1e6);
-                            }
+                            sentAt(AgentClient.JSON.readTree(event).path("value").asText(""), now, millis);
                         }
                     }
                 } catch (Exception e) {
                     // The stream closed at the end.
                 }
             });
+            Thread peerReader = new Thread(() -> {
+                while (!done.get()) {
+                    for (ConsumerRecord<byte[], byte[]> record : peer.poll(Duration.ofMillis(200))) {
+                        sentAt(new String(record.value(), StandardCharsets.UTF_8), System.nanoTime(), peerMillis);
+                    }
+                }
+            });
             reader.start();
+            peerReader.start();
             paced(LATENCY_RATE, LATENCY_SECONDS, () -> producer.send(new ProducerRecord<>(TOPIC, null,
                     ("t=" + System.nanoTime() + ";" + "x".repeat(180)).getBytes(StandardCharsets.UTF_8))), null);
             Thread.sleep(1_000);
             done.set(true);
             reader.join(5_000);
+            peerReader.join(5_000);
         }
         Stats stats = Stats.of(millis);
+        Stats peerStats = Stats.of(peerMillis);
         figures.add("5. Live tail latency at 1,000 records/s", "p50 " + Stats.ms(stats.p50()) + " · p99 " + Stats.ms(stats.p99()),
-                LATENCY_GOAL, String.format("%,d of %,d records seen", stats.count(), LATENCY_RATE * LATENCY_SECONDS));
+                LATENCY_GOAL, String.format("%,d of %,d records seen · a plain Kafka consumer beside it: p50 %s · p99 %s",
+                        stats.count(), LATENCY_RATE * LATENCY_SECONDS, Stats.ms(peerStats.p50()), Stats.ms(peerStats.p99())));
+    }
+
+    /** Adds the time since the send that a value of the latency run carries ("t=<nanos>;…"). */
+    private static void sentAt(String value, long now, List<Double> millis) {
+        if (value.startsWith("t=")) {
+            millis.add((now - Long.parseLong(value.substring(2, value.indexOf(';')))) / 1e6);
+        }
     }
 
     private static void highestRate(AgentProcess agent, String path, BenchData data, Figures figures) throws Exception {
