@@ -14,6 +14,9 @@ import java.util.Comparator;
 import java.util.HashMap;
 import java.util.List;
 import java.util.Map;
+import java.util.Set;
+import java.util.function.Supplier;
+import org.apache.kafka.clients.admin.TopicDescription;
 import org.apache.kafka.clients.consumer.Consumer;
 import org.apache.kafka.clients.consumer.ConsumerRecord;
 import org.apache.kafka.common.KafkaException;
@@ -45,15 +48,23 @@ final class MessageBrowser {
 
     BrowseResult browse(String clusterId, String topic, BrowseQuery query) {
         ClusterSession s = ClusterSession.open(store, admins, clusterId);
-        List<TopicPartition> partitions = TopicPartitions.chosen(
-                TopicLookup.describe(s.admin(), topic, s.deadline()), query.partition());
-        LogOffsets.Bounds bounds = LogOffsets.bounds(s, partitions,
-                query.position() == BrowsePosition.TIMESTAMP ? query.timestamp() : null);
-        Map<TopicPartition, Long> begin = bounds.first();
-        Map<TopicPartition, Long> end = bounds.end();
-        Map<TopicPartition, Long> start = startOffsets(query, begin, end, bounds.atTime());
-        try (ReaderPool.Lease lease = readers.borrow(s.registration(), s.deadline())) {
-            BrowseResult result = browse(lease.consumer(), partitions, query, begin, start, end, s.deadline(),
+        Supplier<TopicDescription> describing = TopicLookup.describeLater(s.admin(), topic, s.deadline());
+        Long timestamp = query.position() == BrowsePosition.TIMESTAMP ? query.timestamp() : null;
+        try (ReaderPool.Lease lease = readers.borrow(s.registration(), topic, s.deadline())) {
+            // A reader that read this topic before knows its partitions: their offsets are asked while the
+            // describe confirms them (a missing topic is still a 404, added partitions are still read).
+            List<TopicPartition> known = TopicPartitions.among(lease.knownPartitions(topic), query.partition());
+            LogOffsets.PendingBounds asked = known.isEmpty() ? null : LogOffsets.startBounds(s, known, timestamp);
+            TopicDescription described = describing.get();
+            List<TopicPartition> partitions = TopicPartitions.chosen(described, query.partition());
+            if (asked == null || !Set.copyOf(partitions).equals(Set.copyOf(asked.partitions()))) {
+                asked = LogOffsets.startBounds(s, partitions, timestamp);
+            }
+            LogOffsets.Bounds bounds = asked.await();
+            Map<TopicPartition, Long> begin = bounds.first();
+            Map<TopicPartition, Long> end = bounds.end();
+            Map<TopicPartition, Long> start = startOffsets(query, begin, end, bounds.atTime());
+            BrowseResult result = browse(lease.consumer(described), partitions, query, begin, start, end, s.deadline(),
                     registries.decoder(s.registration()));
             lease.reusable();
             return result;
@@ -65,7 +76,6 @@ final class MessageBrowser {
     private static BrowseResult browse(Consumer<byte[], byte[]> consumer, List<TopicPartition> partitions, BrowseQuery query,
                                        Map<TopicPartition, Long> begin, Map<TopicPartition, Long> start,
                                        Map<TopicPartition, Long> end, Deadline deadline, RecordDecoder decoder) {
-        consumer.assign(partitions);
         boolean latest = query.position() == BrowsePosition.LATEST;
 
         Map<TopicPartition, OffsetRange> ranges = new HashMap<>();

@@ -25,10 +25,11 @@ final class RangeReader {
     private RangeReader() {
     }
 
-    /** Reads the ranges of partitions the consumer holds; its other partitions are paused. */
+    /** Reads the ranges of partitions the consumer holds; its other partitions are paused, and so is each one read. */
     static Outcome read(Consumer<byte[], byte[]> consumer, Map<TopicPartition, OffsetRange> ranges, int perPartition,
                         Deadline deadline) {
         consumer.pause(consumer.assignment().stream().filter(p -> !ranges.containsKey(p)).toList());
+        consumer.resume(ranges.keySet());
         ranges.forEach((partition, range) -> consumer.seek(partition, range.start()));
         Map<TopicPartition, List<ConsumerRecord<byte[], byte[]>>> read = new HashMap<>();
         ranges.keySet().forEach(p -> read.put(p, new ArrayList<>()));
