@@ -43,8 +43,9 @@ final class ReaderPool implements AutoCloseable {
     /** Bounds one fetch answer, which is also what an idle reader may keep buffered, for topics of many partitions. */
     static final int FETCH_BYTES = 8 * 1024 * 1024;
 
-    /** An idle consumer and the topic it stays assigned to (null for none yet). */
-    private record Reader(Consumer<byte[], byte[]> consumer, String topic, Uuid topicId, long idleSinceNanos) {
+    /** An idle consumer, the topic it stays assigned to (null for none yet) and the offsets it last saw there. */
+    private record Reader(Consumer<byte[], byte[]> consumer, String topic, Uuid topicId, OffsetHints hints,
+                          long idleSinceNanos) {
     }
 
     private record Idle(Registration registration, Deque<Reader> readers) {
@@ -92,10 +93,10 @@ final class ReaderPool implements AutoCloseable {
         }
         stale.forEach(r -> ReaderFactory.close(r.consumer()));
         if (reused != null) {
-            return new Lease(registration, reused.consumer(), reused.topic(), reused.topicId());
+            return new Lease(registration, reused.consumer(), reused.topic(), reused.topicId(), reused.hints());
         }
         return new Lease(registration, ReaderFactory.create(registration, "reader", FETCH_WAIT, deadline, browseSettings()),
-                null, null);
+                null, null, new OffsetHints());
     }
 
     /** Fetches sized for a browse's few hundred records a partition. */
@@ -171,18 +172,38 @@ final class ReaderPool implements AutoCloseable {
         private final Consumer<byte[], byte[]> consumer;
         private String topic;
         private Uuid topicId;
+        private OffsetHints hints;
         private boolean inUse;
 
-        private Lease(Registration registration, Consumer<byte[], byte[]> consumer, String topic, Uuid topicId) {
+        private Lease(Registration registration, Consumer<byte[], byte[]> consumer, String topic, Uuid topicId,
+                      OffsetHints hints) {
             this.registration = registration;
             this.consumer = consumer;
             this.topic = topic;
             this.topicId = topicId;
+            this.hints = hints;
         }
 
         /** The partitions of the topic the reader is assigned to, as it last knew them; empty for another topic. */
         List<TopicPartition> knownPartitions(String name) {
             return name.equals(topic) ? List.copyOf(consumer.assignment()) : List.of();
+        }
+
+        /** The offsets this reader saw on its topic in earlier browses: a guess, to be checked against fresh ones. */
+        OffsetHints hints() {
+            return hints;
+        }
+
+        /** The consumer as it is, still assigned to the topic it read last, for a read begun before the describe answers. */
+        Consumer<byte[], byte[]> assigned() {
+            inUse = true;
+            return consumer;
+        }
+
+        /** Whether the consumer is assigned to all of the topic as just described: the same topic, not one made again. */
+        boolean holds(TopicDescription described) {
+            return described.name().equals(topic) && described.topicId().equals(topicId)
+                    && consumer.assignment().size() == described.partitions().size();
         }
 
         /**
@@ -195,6 +216,7 @@ final class ReaderPool implements AutoCloseable {
                 consumer.unsubscribe();
                 topic = described.name();
                 topicId = described.topicId();
+                hints = new OffsetHints();
             }
             List<TopicPartition> all = described.partitions().stream()
                     .map(p -> new TopicPartition(described.name(), p.partition())).toList();
@@ -217,7 +239,7 @@ final class ReaderPool implements AutoCloseable {
             }
             // Paused, the assignment stays warm without fetching anything while idle.
             consumer.pause(consumer.assignment());
-            giveBack(registration, new Reader(consumer, topic, topicId, System.nanoTime()));
+            giveBack(registration, new Reader(consumer, topic, topicId, hints, System.nanoTime()));
         }
     }
 }
