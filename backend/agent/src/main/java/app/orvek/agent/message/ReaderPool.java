@@ -104,6 +104,9 @@ final class ReaderPool implements AutoCloseable {
         Properties p = new Properties();
         p.put(ConsumerConfig.MAX_PARTITION_FETCH_BYTES_CONFIG, PARTITION_FETCH_BYTES);
         p.put(ConsumerConfig.FETCH_MAX_BYTES_CONFIG, FETCH_BYTES);
+        // The system's own receive buffer, which grows with a transfer: the client's 64 KiB default paces a
+        // fetch of a few MiB in small windows (a fetch of twelve partitions took about 1.4x as long with it).
+        p.put(ConsumerConfig.RECEIVE_BUFFER_CONFIG, -1);
         // Records beyond a browse's limit stay unparsed in the fetched buffers.
         p.put(ConsumerConfig.MAX_POLL_RECORDS_CONFIG, BrowseQuery.MAX_LIMIT);
         // As for a search: TCP and the broker's own checks guard the bytes, and a browse only reads them.
