@@ -59,12 +59,22 @@ public final class LogOffsets {
     public record Bounds(Map<TopicPartition, Long> first, Map<TopicPartition, Long> end, Map<TopicPartition, Long> atTime) {
     }
 
+    /** Bounds asked and not yet answered; {@link #await} answers them. */
+    public record PendingBounds(Collection<TopicPartition> partitions, Lookup first, Lookup end, Lookup atTime) {
+        public Bounds await() {
+            return new Bounds(first.await(), end.await(), atTime == null ? Map.of() : atTime.await());
+        }
+    }
+
     /** The bounds of partitions known to exist, asked all at once: one round trip, not one per kind. */
     public static Bounds bounds(ClusterSession s, Collection<TopicPartition> existing, Long timestamp) {
-        Lookup first = start(s, existing, OffsetSpec.earliest());
-        Lookup end = start(s, existing, OffsetSpec.latest());
-        Lookup atTime = timestamp == null ? null : start(s, existing, OffsetSpec.forTimestamp(timestamp));
-        return new Bounds(first.await(), end.await(), atTime == null ? Map.of() : atTime.await());
+        return startBounds(s, existing, timestamp).await();
+    }
+
+    /** Starts asking the bounds, so that other calls can run meanwhile. */
+    public static PendingBounds startBounds(ClusterSession s, Collection<TopicPartition> existing, Long timestamp) {
+        return new PendingBounds(existing, start(s, existing, OffsetSpec.earliest()), start(s, existing, OffsetSpec.latest()),
+                timestamp == null ? null : start(s, existing, OffsetSpec.forTimestamp(timestamp)));
     }
 
     /** The log end of each partition that exists; the others are left out. */

@@ -14,8 +14,12 @@ import java.util.Comparator;
 import java.util.HashMap;
 import java.util.List;
 import java.util.Map;
+import java.util.Set;
+import java.util.function.Supplier;
+import org.apache.kafka.clients.admin.TopicDescription;
 import org.apache.kafka.clients.consumer.Consumer;
 import org.apache.kafka.clients.consumer.ConsumerRecord;
+import org.apache.kafka.clients.consumer.ConsumerRecords;
 import org.apache.kafka.common.KafkaException;
 import org.apache.kafka.common.TopicPartition;
 
@@ -45,16 +49,31 @@ final class MessageBrowser {
 
     BrowseResult browse(String clusterId, String topic, BrowseQuery query) {
         ClusterSession s = ClusterSession.open(store, admins, clusterId);
-        List<TopicPartition> partitions = TopicPartitions.chosen(
-                TopicLookup.describe(s.admin(), topic, s.deadline()), query.partition());
-        LogOffsets.Bounds bounds = LogOffsets.bounds(s, partitions,
-                query.position() == BrowsePosition.TIMESTAMP ? query.timestamp() : null);
-        Map<TopicPartition, Long> begin = bounds.first();
-        Map<TopicPartition, Long> end = bounds.end();
-        Map<TopicPartition, Long> start = startOffsets(query, begin, end, bounds.atTime());
-        try (ReaderPool.Lease lease = readers.borrow(s.registration(), s.deadline())) {
-            BrowseResult result = browse(lease.consumer(), partitions, query, begin, start, end, s.deadline(),
-                    registries.decoder(s.registration()));
+        Supplier<TopicDescription> describing = TopicLookup.describeLater(s.admin(), topic, s.deadline());
+        Long timestamp = query.position() == BrowsePosition.TIMESTAMP ? query.timestamp() : null;
+        try (ReaderPool.Lease lease = readers.borrow(s.registration(), topic, s.deadline())) {
+            // A reader that read this topic before knows its partitions: their offsets are asked while the
+            // describe confirms them (a missing topic is still a 404, added partitions are still read), and
+            // the read begins where its earlier offsets say, kept only if the fresh ones agree.
+            List<TopicPartition> known = TopicPartitions.among(lease.knownPartitions(topic), query.partition());
+            LogOffsets.PendingBounds asked = known.isEmpty() ? null : LogOffsets.startBounds(s, known, timestamp);
+            LogOffsets.Bounds hinted = known.isEmpty() ? null : lease.hints().of(known, timestamp);
+            Map<TopicPartition, OffsetRange> guessed = hinted == null ? Map.of() : ranges(query, hinted);
+            ConsumerRecords<byte[], byte[]> begun = guessed.isEmpty() ? null : RangeReader.begin(lease.assigned(), guessed);
+
+            TopicDescription described = describing.get();
+            List<TopicPartition> partitions = TopicPartitions.chosen(described, query.partition());
+            if (asked == null || !Set.copyOf(partitions).equals(Set.copyOf(asked.partitions()))) {
+                asked = LogOffsets.startBounds(s, partitions, timestamp);
+            }
+            LogOffsets.Bounds bounds = asked.await();
+            Map<TopicPartition, OffsetRange> ranges = ranges(query, bounds);
+            boolean guessedRight = begun != null && lease.holds(described) && sameStarts(guessed, ranges);
+            Consumer<byte[], byte[]> consumer = lease.consumer(described);
+            lease.hints().remember(bounds, timestamp);
+            RangeReader.Outcome read = RangeReader.read(consumer, ranges, query.limit(), s.deadline(),
+                    guessedRight ? begun : RangeReader.begin(consumer, ranges));
+            BrowseResult result = answer(read, query, bounds.first(), ranges, registries.decoder(s.registration()));
             lease.reusable();
             return result;
         } catch (KafkaException e) {
@@ -62,24 +81,31 @@ final class MessageBrowser {
         }
     }
 
-    private static BrowseResult browse(Consumer<byte[], byte[]> consumer, List<TopicPartition> partitions, BrowseQuery query,
-                                       Map<TopicPartition, Long> begin, Map<TopicPartition, Long> start,
-                                       Map<TopicPartition, Long> end, Deadline deadline, RecordDecoder decoder) {
-        consumer.assign(partitions);
-        boolean latest = query.position() == BrowsePosition.LATEST;
-
+    /** Each partition's range to read, from where the query starts to the end; partitions with nothing to read are left out. */
+    private static Map<TopicPartition, OffsetRange> ranges(BrowseQuery query, LogOffsets.Bounds bounds) {
+        Map<TopicPartition, Long> start = startOffsets(query, bounds.first(), bounds.end(), bounds.atTime());
         Map<TopicPartition, OffsetRange> ranges = new HashMap<>();
-        boolean olderLeftOut = false;
-        for (TopicPartition partition : partitions) {
-            long from = start.get(partition);
-            long to = end.get(partition);
+        start.forEach((partition, from) -> {
+            long to = bounds.end().get(partition);
             if (from < to) {
                 ranges.put(partition, new OffsetRange(from, to));
             }
-            olderLeftOut |= latest && from > begin.get(partition);
-        }
-        RangeReader.Outcome read = RangeReader.read(consumer, ranges, query.limit(), deadline);
+        });
+        return ranges;
+    }
 
+    private static boolean sameStarts(Map<TopicPartition, OffsetRange> guessed, Map<TopicPartition, OffsetRange> ranges) {
+        if (!guessed.keySet().equals(ranges.keySet())) {
+            return false;
+        }
+        return ranges.entrySet().stream().allMatch(e -> guessed.get(e.getKey()).start() == e.getValue().start());
+    }
+
+    private static BrowseResult answer(RangeReader.Outcome read, BrowseQuery query, Map<TopicPartition, Long> begin,
+                                       Map<TopicPartition, OffsetRange> ranges, RecordDecoder decoder) {
+        boolean latest = query.position() == BrowsePosition.LATEST;
+        boolean olderLeftOut = latest && ranges.entrySet().stream()
+                .anyMatch(e -> e.getValue().start() > begin.get(e.getKey()));
         List<ConsumerRecord<byte[], byte[]>> merged = new ArrayList<>(read.records());
         merged.sort(BY_TIME);
         int size = merged.size();

@@ -25,20 +25,30 @@ final class RangeReader {
     private RangeReader() {
     }
 
-    /** Reads the ranges of partitions the consumer holds; its other partitions are paused. */
-    static Outcome read(Consumer<byte[], byte[]> consumer, Map<TopicPartition, OffsetRange> ranges, int perPartition,
-                        Deadline deadline) {
+    /**
+     * Positions the consumer at the ranges' starts (its other partitions paused) and sends their first
+     * fetch without waiting for it; answers the records it already held there. The fetch travels while
+     * the caller does other work; {@link #read} goes on from here.
+     */
+    static ConsumerRecords<byte[], byte[]> begin(Consumer<byte[], byte[]> consumer, Map<TopicPartition, OffsetRange> ranges) {
         consumer.pause(consumer.assignment().stream().filter(p -> !ranges.containsKey(p)).toList());
+        consumer.resume(ranges.keySet());
         ranges.forEach((partition, range) -> consumer.seek(partition, range.start()));
+        return consumer.poll(Duration.ZERO);
+    }
+
+    /**
+     * Reads the ranges {@link #begin} positioned the consumer at, starting with the records it answered;
+     * each partition is paused once read.
+     */
+    static Outcome read(Consumer<byte[], byte[]> consumer, Map<TopicPartition, OffsetRange> ranges, int perPartition,
+                        Deadline deadline, ConsumerRecords<byte[], byte[]> begun) {
         Map<TopicPartition, List<ConsumerRecord<byte[], byte[]>>> read = new HashMap<>();
         ranges.keySet().forEach(p -> read.put(p, new ArrayList<>()));
         Set<TopicPartition> open = new HashSet<>(ranges.keySet());
         boolean newerLeftOut = false;
+        ConsumerRecords<byte[], byte[]> batch = begun;
         while (!open.isEmpty()) {
-            if (deadline.expired()) {
-                throw KafkaFailures.timeout(deadline.bootstrapServers());
-            }
-            ConsumerRecords<byte[], byte[]> batch = consumer.poll(min(POLL_SLICE, deadline.remaining()));
             for (TopicPartition partition : batch.partitions()) {
                 List<ConsumerRecord<byte[], byte[]>> kept = read.get(partition);
                 long end = ranges.get(partition).end();
@@ -59,6 +69,12 @@ final class RangeReader {
                     consumer.pause(List.of(partition));
                     open.remove(partition);
                 }
+            }
+            if (!open.isEmpty()) {
+                if (deadline.expired()) {
+                    throw KafkaFailures.timeout(deadline.bootstrapServers());
+                }
+                batch = consumer.poll(min(POLL_SLICE, deadline.remaining()));
             }
         }
         List<ConsumerRecord<byte[], byte[]>> all = new ArrayList<>();

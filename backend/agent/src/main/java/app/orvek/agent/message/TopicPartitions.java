@@ -24,4 +24,12 @@ public final class TopicPartitions {
         }
         return List.of(new TopicPartition(topic.name(), partition));
     }
+
+    /** The partitions a request names among those of a topic known so far; empty when they do not include it. */
+    static List<TopicPartition> among(List<TopicPartition> known, Integer partition) {
+        if (partition == null) {
+            return known;
+        }
+        return known.stream().filter(p -> p.partition() == partition).toList();
+    }
 }
