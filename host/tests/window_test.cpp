@@ -48,6 +48,15 @@ TEST_F(WindowTest, ShowsTheInterfaceRunsTheAgentAndStopsItWhenClosed) {
   const std::string screenshot = std::string(SCREENSHOT_DIR) + "/window.png";
   EXPECT_EQ(std::system(("import -window " + std::to_string(window->id) + " '" + screenshot + "'").c_str()), 0);
 
+  // Drawn without OpenGL: Mesa, the display's GL here, compiled no shader into the new profile's cache.
+  std::size_t compiled_shaders = 0;
+  if (const auto shaders = profile() / "cache/mesa_shader_cache"; fs::exists(shaders)) {
+    for (const auto& entry : fs::recursive_directory_iterator(shaders)) {
+      if (entry.is_regular_file() && entry.path().filename() != "index") ++compiled_shaders;
+    }
+  }
+  EXPECT_EQ(compiled_shaders, 0u) << "the web view composited its page through OpenGL";
+
   ASSERT_TRUE(close_window(window->id));
   expect_orderly_exit(*host, agent_pid);
   // The profile lives in the user's data folder, so local storage outlives the run.

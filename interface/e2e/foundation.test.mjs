@@ -38,6 +38,11 @@ describe('interface foundation', () => {
     await page.getByText(STARTING).waitFor();
     assert.equal(await page.title(), 'Orvek — Kafka Management Console');
     await shot(page, 'starting-screen');
+    // The pages' mono font arrives while the agent is still starting, so the first page is drawn once.
+    await page.waitForFunction(() =>
+      [...document.fonts].some((f) => f.family === 'JetBrains Mono Variable' && f.status === 'loaded'),
+    );
+    assert.equal(await page.getByText(STARTING).count(), 1);
 
     await page.getByRole('heading', { name: 'Dashboard' }).waitFor();
     assert.equal(await page.getByText(STARTING).count(), 0);
@@ -51,6 +56,23 @@ describe('interface foundation', () => {
       );
     });
     assert.ok(fontsReady, 'the interface font is loaded from the build');
+    // Another script's face is fetched only once a page shows such text, and then draws it.
+    const cyrillic = await page.evaluate(async () => {
+      const face = () =>
+        [...document.fonts].find(
+          (f) => f.family === 'JetBrains Mono Variable' && f.unicodeRange.includes('U+400-45F'),
+        );
+      const before = face()?.status;
+      const text = Object.assign(document.createElement('span'), { textContent: 'Тема' });
+      text.style.fontFamily = 'var(--font-mono)';
+      document.body.append(text);
+      text.getBoundingClientRect(); // laid out, so the browser asks for the face
+      await document.fonts.ready;
+      const after = face()?.status;
+      text.remove();
+      return { before, after };
+    });
+    assert.deepEqual(cyrillic, { before: 'unloaded', after: 'loaded' });
     assert.deepEqual(problems, []);
     await context.close();
   });

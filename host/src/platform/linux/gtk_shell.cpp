@@ -148,7 +148,11 @@ class GtkShell final : public Shell {
 
     WebKitSettings* settings = webkit_settings_new_with_settings(
         "enable-javascript", TRUE, "enable-developer-extras", FALSE, "enable-back-forward-navigation-gestures",
-        FALSE, "javascript-can-open-windows-automatically", FALSE, nullptr);
+        FALSE, "javascript-can-open-windows-automatically", FALSE,
+        // Pages are drawn without OpenGL: the interface has no 3D or video to gain from it, while
+        // compositing through it makes every start set up a GL context and a first launch compile
+        // its shaders into the new profile (on the CPU where no GPU driver is at hand).
+        "hardware-acceleration-policy", WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER, nullptr);
     // "… Orvek/<version>" in the user agent tells the local agent's logs who is calling.
     webkit_settings_set_user_agent_with_application_details(settings, std::string(PRODUCT_NAME).c_str(),
                                                             std::string(PRODUCT_VERSION).c_str());

@@ -43,7 +43,7 @@ describe('AgentService', () => {
     expect(calls[0].init.cache).toBe('no-store');
   });
 
-  it('probes every 50 ms for the first 2 s, then every 400 ms, until the agent answers', async () => {
+  it('probes every 50 ms for the first 10 s, then every 400 ms, until the agent answers', async () => {
     healthAnswering('refused', 503);
     const agent = TestBed.inject(AgentService);
     await vi.advanceTimersByTimeAsync(0);
@@ -52,11 +52,11 @@ describe('AgentService', () => {
     expect(fetchCalls()).toBe(1);
     await vi.advanceTimersByTimeAsync(1);
     expect(fetchCalls()).toBe(2);
-    // Probes at 0, 50, … 2,000 ms; the next comes 400 ms after the last.
-    await vi.advanceTimersByTimeAsync(1_950);
-    expect(fetchCalls()).toBe(41);
+    // Probes at 0, 50, … 10,000 ms; the next comes 400 ms after the last.
+    await vi.advanceTimersByTimeAsync(9_950);
+    expect(fetchCalls()).toBe(201);
     await vi.advanceTimersByTimeAsync(399);
-    expect(fetchCalls()).toBe(41);
+    expect(fetchCalls()).toBe(201);
     expect(agent.state()).toBe('starting');
     const calls = healthAnswering(204);
     await vi.advanceTimersByTimeAsync(1);

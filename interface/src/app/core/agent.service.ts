@@ -5,8 +5,11 @@ import { CHECK_LIMIT_MS, fetchWithin } from './fetch-within';
 export type AgentState = 'starting' | 'ready' | 'unavailable';
 
 const DEADLINE_MS = 30_000;
-/** A starting agent answers within a second or so: probed often then, so the page follows it at once. */
-const EAGER_MS = 2_000;
+/**
+ * A starting agent answers within a second, or a few on a busy machine: probed often all that time
+ * (a refused connection costs nothing), so the page follows it at once.
+ */
+const EAGER_MS = 10_000;
 const EAGER_PAUSE_MS = 50;
 const PAUSE_MS = 400;
 
