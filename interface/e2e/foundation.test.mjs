@@ -73,6 +73,24 @@ describe('interface foundation', () => {
       return { before, after };
     });
     assert.deepEqual(cyrillic, { before: 'unloaded', after: 'loaded' });
+    // Record values are drawn character by character: the mono font joins no "->" or "!=" into one sign.
+    const joined = await page.evaluate(async () => {
+      const font = '16px "JetBrains Mono Variable"';
+      await document.fonts.load(font, '->!=');
+      const draw = (pieces) => {
+        const canvas = Object.assign(document.createElement('canvas'), { width: 120, height: 30 });
+        const context = canvas.getContext('2d');
+        context.font = font;
+        let x = 4;
+        for (const piece of pieces) {
+          context.fillText(piece, x, 20);
+          x += context.measureText(piece).width;
+        }
+        return canvas.toDataURL();
+      };
+      return ['->', '!=', '=>', '<=', '===', '//'].filter((text) => draw([text]) !== draw([...text]));
+    });
+    assert.deepEqual(joined, []);
     assert.deepEqual(problems, []);
     await context.close();
   });

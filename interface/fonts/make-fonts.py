@@ -3,7 +3,7 @@
 
 The packages' variable files span weights 100-900; the interface uses 400-700 only, so each
 subset is cut to that weight range (outlines within it are unchanged) and its glyph names are
-dropped. The per-script subsets and their unicode ranges are kept as the packages give them, so
+dropped; the mono font loses its code ligatures. The per-script subsets and their unicode ranges are kept as the packages give them, so
 a browser fetches a script's file only when a page shows such text. Writes src/fonts/*.woff2 and
 src/styles/fonts.css; run again after updating either package (needs Debian's `fonttools` and
 `python3-brotli`).
@@ -13,11 +13,15 @@ import shutil
 import sys
 from pathlib import Path
 
+from fontTools import subset
 from fontTools.ttLib import TTFont
 from fontTools.varLib import instancer
 
 WEIGHTS = (400, 700)
 FAMILIES = ("archivo", "jetbrains-mono")
+# The mono font shows record keys, values and offsets: its code ligatures would draw "->" or "!=" as one
+# sign, hiding the characters a record really holds, so they are cut out (with the glyphs only they use).
+DROPPED_FEATURES = {"jetbrains-mono": {"calt"}}
 
 interface = Path(__file__).resolve().parent.parent
 out_dir = interface / "src" / "fonts"
@@ -33,8 +37,17 @@ def field(body: str, name: str) -> str:
     return found.group(1).strip()
 
 
-def cut(source: Path, target: Path) -> None:
-    font = TTFont(source)
+def cut(source: Path, target: Path, dropped_features: set) -> None:
+    # The source's own date, so that running this again gives the same files.
+    font = TTFont(source, recalcTimestamp=False)
+    if dropped_features:
+        options = subset.Options()
+        options.layout_features = [f for f in options.layout_features if f not in dropped_features]
+        options.name_IDs = ["*"]
+        options.notdef_outline = True
+        subsetter = subset.Subsetter(options)
+        subsetter.populate(unicodes=font.getBestCmap().keys())
+        subsetter.subset(font)
     font = instancer.instantiateVariableFont(font, {"wght": WEIGHTS})
     font["post"].formatType = 3.0  # no glyph names
     font.flavor = "woff2"
@@ -53,7 +66,7 @@ def main() -> None:
         for match in FACE.finditer((package / "index.css").read_text()):
             body = match.group("body")
             source = package / re.search(r"url\(\./([^)]+)\)", field(body, "src")).group(1)
-            cut(source, out_dir / source.name)
+            cut(source, out_dir / source.name, DROPPED_FEATURES.get(family, set()))
             rules.append(
                 "@font-face {\n"
                 f"  font-family: {field(body, 'font-family')};\n"
