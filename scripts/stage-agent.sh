@@ -101,9 +101,13 @@ rm -rf "$runtime" "$bundle/orvek-agent.jsa"
 # machine, a marking stack that starts small (its default commits 32 MB), and, when idle, a collection
 # every few seconds that returns the unused heap, and a trim of the C heap's free pages. The heap's own
 # sizing stays the collector's: tighter free ratios or pause-time shares made browsing 1.3-1.5x slower.
+# The compilers wait for four times the usual number of calls before they compile a method: at start
+# they took almost half of the processor time to the first health answer, compiling code that runs a few
+# hundred times and never again (0.60 s of CPU to first health, 0.45 s with it); browsing and searching
+# stay as fast, their code being called far more often than that (ten times the calls made browsing ~10 % slower).
 runtime_options=(
   -XX:+UseG1GC -Xms16m -Xmx256m -XX:MarkStackSize=262144 -XX:G1PeriodicGCInterval=10000
-  -XX:TrimNativeHeapInterval=10000 -XX:ReservedCodeCacheSize=64m
+  -XX:TrimNativeHeapInterval=10000 -XX:ReservedCodeCacheSize=64m -XX:CompileThresholdScaling=4
 )
 # The runtime maps its default archive on every start; one that does not fit is skipped without a word.
 "$jdk/bin/jlink" --add-modules "$modules" --strip-debug --no-header-files --no-man-pages \

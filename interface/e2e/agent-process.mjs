@@ -37,6 +37,8 @@ export async function startAgent(allowedOrigin) {
       ORVEK_AGENT_PORT: String(port),
       ORVEK_AGENT_DATA_DIR: dataDir,
       ORVEK_AGENT_ALLOWED_ORIGINS: allowedOrigin,
+      // Two malloc arenas, as the host starts the agent.
+      MALLOC_ARENA_MAX: '2',
     },
     stdio: ['ignore', 'pipe', 'pipe'],
   });

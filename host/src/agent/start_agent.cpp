@@ -23,8 +23,8 @@ std::unique_ptr<AgentProcess> start_agent(const AgentSearch& search, const Readi
   report_progress("launching: " + java_text + " -jar " + jar_text);
   auto child = platform::launch_child({.program = java,
                                        .arguments = {"-jar", jar_text},
-                                       .environment_name = std::string(AGENT_PORT_VARIABLE),
-                                       .environment_value = std::to_string(probe.port),
+                                       .environment = {{std::string(AGENT_PORT_VARIABLE), std::to_string(probe.port)},
+                                                       {std::string(MALLOC_ARENAS_VARIABLE), std::string(MALLOC_ARENAS)}},
                                        // The runtime's class-data archive names the jar relative to
                                        // its folder, so it is found wherever the bundle was moved.
                                        .working_dir = jar.value().parent_path()});

@@ -47,6 +47,7 @@ TEST(StartAgent, LaunchesJavaWithArchiveAndPort) {
   write_file(bundle.jar(), "");
   Listener agent_port;
   ScopedEnv inherited("ORVEK_AGENT_PORT", "1234");
+  ScopedEnv inherited_arenas("MALLOC_ARENA_MAX", "64");
   CapturedStream out(fileno(stdout));
 
   auto agent = start_agent(bundle.search(), {.port = agent_port.port(), .timeout = 5s, .poll_interval = 50ms});
@@ -55,12 +56,14 @@ TEST(StartAgent, LaunchesJavaWithArchiveAndPort) {
   ASSERT_TRUE(eventually([&] { return fs::exists(bundle.jar().string() + ".launched"); }, 10s));
   const auto launched = bundle.launched();
   // Paths with spaces arrive as single arguments; the inherited port is replaced, not doubled,
-  // by the port the readiness wait probes.
+  // by the port the readiness wait probes, and the inherited arena count by the agent's own.
   EXPECT_NE(launched.find("arg=-jar\narg=" + bundle.jar().string() + "\n"), std::string::npos) << launched;
   EXPECT_NE(launched.find("env=ORVEK_AGENT_PORT=" + std::to_string(agent_port.port()) + "\n"), std::string::npos)
       << launched;
   EXPECT_NE(launched.find("cwd=" + bundle.jar().parent_path().string() + "\n"), std::string::npos) << launched;
   EXPECT_EQ(launched.find("1234"), std::string::npos) << launched;
+  EXPECT_NE(launched.find("env=MALLOC_ARENA_MAX=2\n"), std::string::npos) << launched;
+  EXPECT_EQ(launched.find("MALLOC_ARENA_MAX=64"), std::string::npos) << launched;
 
   const std::string launching = "[agent] launching: " + bundle.java().string() + " -jar " + bundle.jar().string() + "\n";
   // Where owners are hidden the wait refuses the listener, on standard error.

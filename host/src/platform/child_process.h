@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "result.h"
@@ -12,10 +13,9 @@ namespace orvek::platform {
 struct LaunchRequest {
   std::filesystem::path program;  // a bare name is resolved through the system's program search
   std::vector<std::string> arguments;
-  // Added to the inherited environment, replacing any inherited variable of the same name;
-  // an empty name adds nothing.
-  std::string environment_name = {};
-  std::string environment_value = {};
+  // Added to the inherited environment as name and value, each replacing any inherited
+  // variable of the same name.
+  std::vector<std::pair<std::string, std::string>> environment = {};
   // The folder the process starts in; empty keeps the host's.
   std::filesystem::path working_dir = {};
 };

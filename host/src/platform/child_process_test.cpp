@@ -26,7 +26,7 @@ constexpr const char* ARGUMENTS[] = {
     "C:\\Program Files\\Orvek\\agent\\",
 };
 
-TEST(ChildProcess, ArgumentsAndTheAddedVariableArriveIntact) {
+TEST(ChildProcess, ArgumentsAndTheAddedVariablesArriveIntact) {
   TempDir temp;
   const auto archive = (temp.path() / "agent.jar").string();
   std::vector<std::string> arguments = {"-jar", archive};
@@ -38,14 +38,14 @@ TEST(ChildProcess, ArgumentsAndTheAddedVariableArriveIntact) {
 
   auto child = launch_child({.program = FAKE_AGENT,
                              .arguments = arguments,
-                             .environment_name = "ORVEK_AGENT_PORT",
-                             .environment_value = "4321"});
+                             .environment = {{"ORVEK_AGENT_PORT", "4321"}, {"MALLOC_ARENA_MAX", "2"}}});
 
   ASSERT_TRUE(child.ok()) << child.error().message;
   ASSERT_TRUE(eventually([&] { return std::filesystem::exists(archive + ".launched"); }, 10s));
   const auto launched = read_file(archive + ".launched");
   EXPECT_NE(launched.find(expected), std::string::npos) << launched;
   EXPECT_NE(launched.find("env=ORVEK_AGENT_PORT=4321\n"), std::string::npos) << launched;
+  EXPECT_NE(launched.find("env=MALLOC_ARENA_MAX=2\n"), std::string::npos) << launched;
   child.value()->terminate_and_wait();
 }
 

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -35,16 +36,17 @@ class PosixChildProcess final : public ChildProcess {
   pid_t pid_;
 };
 
-// The inherited environment without `name`, then name=value.
+// The inherited environment without the added names, then each name=value.
 std::vector<std::string> child_environment(const LaunchRequest& request) {
   std::vector<std::string> entries;
-  const std::string prefix = request.environment_name + "=";
-  const bool adds_variable = !request.environment_name.empty();
+  const auto replaced = [&](std::string_view entry) {
+    return std::ranges::any_of(request.environment,
+                               [&](const auto& added) { return entry.starts_with(added.first + "="); });
+  };
   for (char** entry = environ; *entry != nullptr; ++entry) {
-    if (adds_variable && std::string_view(*entry).starts_with(prefix)) continue;
-    entries.emplace_back(*entry);
+    if (!replaced(*entry)) entries.emplace_back(*entry);
   }
-  if (adds_variable) entries.push_back(prefix + request.environment_value);
+  for (const auto& [name, value] : request.environment) entries.push_back(name + "=" + value);
   return entries;
 }
 

@@ -1,6 +1,8 @@
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/child_process.h"
 #include "platform/paths.h"
@@ -72,10 +74,11 @@ void append_quoted(std::wstring& line, const std::wstring& argument) {
   line += L'"';
 }
 
-// The inherited environment block without `name` (compared regardless of case), then
-// name=value; the block ends with two NULs.
+// The inherited environment block without the added names (compared regardless of case),
+// then each name=value; the block ends with two NULs.
 std::wstring environment_block(const LaunchRequest& request) {
-  const std::wstring name = to_wide(request.environment_name);
+  std::vector<std::wstring> names;
+  for (const auto& added : request.environment) names.push_back(to_wide(added.first));
   std::wstring block;
   if (wchar_t* inherited = GetEnvironmentStringsW()) {
     for (const wchar_t* entry = inherited; *entry != L'\0'; entry += wcslen(entry) + 1) {
@@ -83,14 +86,15 @@ std::wstring environment_block(const LaunchRequest& request) {
       // Entries such as "=C:=C:\work" keep their leading "=" as part of the name.
       const auto equals = text.find(L'=', 1);
       const auto entry_name = text.substr(0, equals);
-      const bool replaced = !name.empty() && CompareStringOrdinal(entry_name.data(), static_cast<int>(entry_name.size()),
-                                                                   name.data(), static_cast<int>(name.size()),
-                                                                   TRUE) == CSTR_EQUAL;
+      const bool replaced = std::ranges::any_of(names, [&](const std::wstring& name) {
+        return CompareStringOrdinal(entry_name.data(), static_cast<int>(entry_name.size()), name.data(),
+                                    static_cast<int>(name.size()), TRUE) == CSTR_EQUAL;
+      });
       if (!replaced) block.append(text).push_back(L'\0');
     }
     FreeEnvironmentStringsW(inherited);
   }
-  if (!name.empty()) block.append(name + L"=" + to_wide(request.environment_value)).push_back(L'\0');
+  for (const auto& [name, value] : request.environment) block.append(to_wide(name + "=" + value)).push_back(L'\0');
   block.push_back(L'\0');
   return block;
 }

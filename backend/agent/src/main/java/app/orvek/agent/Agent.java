@@ -55,9 +55,9 @@ public final class Agent implements AutoCloseable {
     /** An agent whose rate sampler runs on other timings (tests use a short tick). */
     public static Agent start(AgentSettings settings, RateSampling sampling) throws Exception {
         DataFolder folder = DataFolder.open(settings.dataDir());
-        Database database = Database.openInBackground(folder.database());
-        // Built alongside the server's start so that the first request does not wait for it.
-        CompletableFuture.runAsync(Json::mapper);
+        // Opened, and the JSON mapper built, once the server listens: health needs neither, and started
+        // earlier they would compete with the server's own start for the processor.
+        Database database = Database.deferred(folder.database());
         // Only a database that existed before can hold secrets; a new one need not be waited for.
         SecretCipher cipher = new SecretCipher(KeyFile.loadOrCreate(folder.keyFile(),
                 () -> !folder.newDatabase() && ClusterStore.holdsSecrets(database)));
@@ -84,6 +84,8 @@ public final class Agent implements AutoCloseable {
         // Requests are held until the store is open and the registered OAuth endpoints are allowed.
         CompletableFuture<Void> ready = database.ready().thenRun(clusters::publishOauthEndpoints);
         ApiServer server = new ApiServer(settings.port(), settings.allowedOrigins(), ready, features).start();
+        database.open();
+        CompletableFuture.runAsync(Json::mapper);
         Agent agent = new Agent(database, admins, messages, rates, search, server);
         try {
             ready.join();

@@ -22,6 +22,8 @@ public final class Main {
             return;
         }
         LOG.info("Orvek agent listening on http://127.0.0.1:{} (data in {})", agent.port(), settings.dataDir());
+        // The heap is the process's, so it is watched here rather than by each agent a test starts in one process.
+        new IdleHeap(IdleHeap.CHECK_EVERY).start();
         Runtime.getRuntime().addShutdownHook(new Thread(() -> {
             try {
                 agent.close();

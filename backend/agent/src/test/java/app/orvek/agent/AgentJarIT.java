@@ -34,6 +34,10 @@ class AgentJarIT {
         }
 
         try (AgentProcess second = launch()) {
+            // Health answers before the store is open; the interface's first call still finds the registration.
+            AgentClient.Reply list = second.client.get("/api/v1/clusters?page=0&size=100");
+            assertEquals(200, list.status(), list.text());
+            assertEquals(id, list.json().get("content").get(0).get("id").asText());
             AgentClient.Reply read = second.client.get("/api/v1/clusters/" + id);
             assertEquals(200, read.status(), read.text());
             assertEquals("durable", read.json().get("name").asText());

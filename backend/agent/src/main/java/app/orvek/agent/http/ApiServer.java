@@ -1,10 +1,10 @@
 package app.orvek.agent.http;
 
 import io.javalin.Javalin;
+import io.javalin.http.ContentType;
 import io.javalin.http.ServiceUnavailableResponse;
 import java.time.Duration;
 import java.util.List;
-import java.util.Map;
 import java.util.Set;
 import java.util.concurrent.CompletableFuture;
 import java.util.concurrent.ExecutionException;
@@ -16,6 +16,11 @@ import org.eclipse.jetty.http.UriCompliance;
 public final class ApiServer {
     private static final String LOOPBACK = "127.0.0.1";
     private static final Duration READY_WAIT = Duration.ofSeconds(30);
+    private static final String HEALTH = "/actuator/health";
+    /** Written as it stands: health must not wait for the JSON mapper, which is still being built at start. */
+    private static final String UP = "{\"status\":\"UP\"}";
+    /** Jetty's own figure, which it otherwise reads through the platform's management server, costly to start. */
+    private static final String REFERENCES_PER_CACHE_LINE = "org.eclipse.jetty.util.referencesPerCacheLine";
 
     private final Javalin app;
 
@@ -23,6 +28,10 @@ public final class ApiServer {
         // The port is read when a request arrives, so that port 0 (any free port) works too.
         Exposure exposure = new Exposure(allowedOrigins, this::port);
         OwnUserOnly ownUser = new OwnUserOnly(PeerUsers.forThisPlatform());
+        // A 64-byte cache line holds 16 compressed references, and below 32 GB of heap they are compressed.
+        if (System.getProperty(REFERENCES_PER_CACHE_LINE) == null && Runtime.getRuntime().maxMemory() < (32L << 30)) {
+            System.setProperty(REFERENCES_PER_CACHE_LINE, "16");
+        }
         this.app = Javalin.create(config -> {
             config.startup.showJavalinBanner = false;
             config.startup.showOldJavalinVersionWarning = false;
@@ -44,10 +53,21 @@ public final class ApiServer {
             });
             config.routes.before(ownUser::check);
             config.routes.before(exposure::check);
-            // Listening starts while the store is still opening; requests wait for it, health included.
-            config.routes.before(ctx -> awaitReady(ready));
+            // Listening starts while the store is still opening; requests wait for it. Health does not: the
+            // requests it clears for the interface are answered, each once the store is open.
+            config.routes.before(ctx -> {
+                if (!HEALTH.equals(ctx.path())) {
+                    awaitReady(ready);
+                }
+            });
             ErrorMapping.register(config.routes);
-            config.routes.get("/actuator/health", ctx -> ctx.json(Map.of("status", "UP")));
+            config.routes.get(HEALTH, ctx -> {
+                // A store that could not be opened is the agent's end: said, not hidden behind UP.
+                if (ready.isDone()) {
+                    awaitReady(ready);
+                }
+                ctx.contentType(ContentType.APPLICATION_JSON).result(UP);
+            });
             features.forEach(feature -> feature.register(config.routes));
         });
     }

@@ -16,7 +16,6 @@ import org.slf4j.LoggerFactory;
 /** Cluster registrations in the database; secrets are encrypted on the way in and out. */
 public final class ClusterStore {
     private static final Logger LOG = LoggerFactory.getLogger(ClusterStore.class);
-    private static final String COLUMNS = RegistrationColumns.NAMES;
 
     /** Far more than anyone registers by hand; bounds the store and every list answer. */
     static final int MAX_REGISTRATIONS = 1_000;
@@ -24,6 +23,7 @@ public final class ClusterStore {
     private final Database database;
     private final SecretCipher cipher;
 
+    /** Cheap to make: the columns are worked out at the first query, not on the agent's start path. */
     public ClusterStore(Database database, SecretCipher cipher) {
         this.database = database;
         this.cipher = cipher;
@@ -31,7 +31,7 @@ public final class ClusterStore {
 
     public List<Registration> all() {
         return call(() -> database.read(c -> {
-            try (PreparedStatement statement = c.prepareStatement("SELECT " + COLUMNS + " FROM clusters");
+            try (PreparedStatement statement = c.prepareStatement("SELECT " + RegistrationColumns.NAMES + " FROM clusters");
                  ResultSet rs = statement.executeQuery()) {
                 List<Registration> all = new ArrayList<>();
                 while (rs.next()) {
@@ -98,7 +98,7 @@ public final class ClusterStore {
     }
 
     private Optional<Registration> select(Connection c, String id) throws SQLException {
-        try (PreparedStatement statement = c.prepareStatement("SELECT " + COLUMNS + " FROM clusters WHERE id = ?")) {
+        try (PreparedStatement statement = c.prepareStatement("SELECT " + RegistrationColumns.NAMES + " FROM clusters WHERE id = ?")) {
             statement.setString(1, id);
             try (ResultSet rs = statement.executeQuery()) {
                 return rs.next() ? readable(rs) : Optional.empty();

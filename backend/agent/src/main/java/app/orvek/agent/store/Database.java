@@ -51,25 +51,32 @@ public final class Database implements AutoCloseable {
         T run(Connection connection) throws SQLException;
     }
 
+    private final CompletableFuture<Void> begun = new CompletableFuture<>();
     private final CompletableFuture<Connection> opening;
 
-    private Database(CompletableFuture<Connection> opening) {
-        this.opening = opening;
-    }
-
-    /**
-     * Starts opening the database on another thread and answers at once: loading SQLite's native
-     * library takes a noticeable part of start-up, which can run alongside the HTTP server's.
-     */
-    public static Database openInBackground(Path file) {
-        return new Database(CompletableFuture.supplyAsync(() -> {
+    private Database(Path file) {
+        this.opening = begun.thenApplyAsync(ignored -> {
             StagedSqliteLibrary.useIfStaged();
             try {
                 return connect(file);
             } catch (SQLException e) {
                 throw new CompletionException(e);
             }
-        }));
+        });
+    }
+
+    /**
+     * The database, opened on another thread once {@link #open} is called or the first work needs it:
+     * loading SQLite's native library takes a noticeable part of start-up, which the HTTP server
+     * need not wait for.
+     */
+    public static Database deferred(Path file) {
+        return new Database(file);
+    }
+
+    /** Begins opening in the background; answers at once. Calling it again does nothing. */
+    public void open() {
+        begun.complete(null);
     }
 
     /** Completes once the database is open and migrated, or fails with the reason it could not be. */
@@ -130,6 +137,7 @@ public final class Database implements AutoCloseable {
     }
 
     private Connection connection() throws SQLException {
+        open();
         try {
             return opening.join();
         } catch (CompletionException e) {
@@ -139,6 +147,10 @@ public final class Database implements AutoCloseable {
 
     @Override
     public synchronized void close() throws SQLException {
+        if (!begun.isDone()) {
+            begun.cancel(false);
+            return;
+        }
         if (!opening.isCompletedExceptionally()) {
             connection().close();
         }

@@ -19,7 +19,6 @@ public final class SecretCipher {
     private static final int TAG_BITS = 128;
 
     private final SecretKey key;
-    private final SecureRandom random = new SecureRandom();
 
     public SecretCipher(SecretKey key) {
         this.key = key;
@@ -30,7 +29,7 @@ public final class SecretCipher {
             return null;
         }
         byte[] nonce = new byte[NONCE_BYTES];
-        random.nextBytes(nonce);
+        Nonces.RANDOM.nextBytes(nonce);
         try {
             Cipher cipher = Cipher.getInstance("AES/GCM/NoPadding");
             cipher.init(Cipher.ENCRYPT_MODE, key, new GCMParameterSpec(TAG_BITS, nonce));
@@ -61,6 +60,11 @@ public final class SecretCipher {
     }
 
     /** A stored secret that this installation's key cannot open (key file replaced or lost). */
+    /** Made on first use: it loads the security providers, which the agent's start need not wait for. */
+    private static final class Nonces {
+        static final SecureRandom RANDOM = new SecureRandom();
+    }
+
     public static final class UnreadableSecret extends IllegalStateException {
         UnreadableSecret(String context) {
             super("The stored secret " + context + " cannot be decrypted with this installation's key");

@@ -34,7 +34,8 @@ class RegistrationColumnsTest {
     @Test
     void everyFieldComesBackAndNoSecretIsStoredInTheClear() throws Exception {
         Path file = dir.resolve("orvek.db");
-        try (Database database = Database.openInBackground(file)) {
+        try (Database database = Database.deferred(file)) {
+            database.open();
             database.ready().join();
             ClusterStore store = new ClusterStore(database, new SecretCipher(new SecretKeySpec(new byte[32], "AES")));
             store.insert(EVERY_FIELD);
@@ -59,7 +60,8 @@ class RegistrationColumnsTest {
     @Test
     void theColumnListIsExactlyTheSchemasTable() throws Exception {
         Path file = dir.resolve("orvek.db");
-        try (Database database = Database.openInBackground(file)) {
+        try (Database database = Database.deferred(file)) {
+            database.open();
             database.ready().join();
         }
         Set<String> table = new TreeSet<>();
