@@ -4,9 +4,13 @@ import java.io.IOException;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.ArrayList;
+import java.util.Arrays;
 import java.util.Comparator;
 import java.util.List;
+import java.util.Optional;
 import java.util.Set;
+import java.util.regex.Matcher;
+import java.util.regex.Pattern;
 
 /** The run's figures: printed as they are measured, then written as a Markdown table. */
 final class Figures {
@@ -15,6 +19,8 @@ final class Figures {
 
     private static final String BEGIN = "<!-- bench run: begin -->";
     private static final String END = "<!-- bench run: end -->";
+
+    private static final Pattern PARTIAL_RUN = Pattern.compile("Figures ([0-9, ]+)( from a run of .*)");
 
     private final List<Row> rows = new ArrayList<>();
 
@@ -51,9 +57,8 @@ final class Figures {
                     if (!only.contains(number(line.substring(2)))) {
                         table.add(line);
                     }
-                } else if (!line.isBlank() && !line.startsWith("|---") && !line.startsWith("| Figure ")
-                        && !line.startsWith("Figures " + String.join(", ", only) + " from")) {
-                    header.add(line);
+                } else if (!line.isBlank() && !line.startsWith("|---") && !line.startsWith("| Figure ")) {
+                    withoutRerun(line, only).ifPresent(header::add);
                 }
             }
             header.add("Figures " + String.join(", ", only) + " from a run of " + when + " on `" + machine + "`");
@@ -67,6 +72,19 @@ final class Figures {
         md.append(END);
         Files.createDirectories(file.getParent());
         Files.writeString(file, document.substring(0, begin) + md + document.substring(end + END.length()));
+    }
+
+    /**
+     * An earlier partial run's line without the figures this run measures again; empty when it measured
+     * nothing else. Any other line (the full run's) is kept as it is.
+     */
+    static Optional<String> withoutRerun(String line, Set<String> only) {
+        Matcher partial = PARTIAL_RUN.matcher(line);
+        if (!partial.matches()) {
+            return Optional.of(line);
+        }
+        List<String> kept = Arrays.stream(partial.group(1).split(", ")).filter(n -> !only.contains(n)).toList();
+        return kept.isEmpty() ? Optional.empty() : Optional.of("Figures " + String.join(", ", kept) + partial.group(2));
     }
 
     /** The number a figure's name starts with ("3" of "3. Topic list …"). */
