@@ -7,7 +7,11 @@ import app.orvek.agent.RecordingRelay;
 import app.orvek.agent.TestAgent;
 import app.orvek.harness.AgentClient.Reply;
 import app.orvek.harness.Sandbox;
+import java.io.BufferedReader;
 import java.io.IOException;
+import java.io.InputStream;
+import java.io.InputStreamReader;
+import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.util.List;
 import java.util.Map;
@@ -20,6 +24,8 @@ import org.junit.jupiter.api.Test;
 class FailedLoginTest {
     @Test
     void aWrongPasswordIsTriedOnceAndNotAgainWhileTheAnswerIsRepeated() throws Exception {
+        // The shared broker's log holds earlier runs too, whose connections may have had the same client ports.
+        long logStart = Files.size(Sandbox.brokerLog());
         try (TestAgent agent = TestAgent.start(); RecordingRelay relay = RecordingRelay.to(Sandbox.SASL_PORT)) {
             Map<String, Object> registration = Sandbox.saslCluster("locked-out", "PLAIN", Sandbox.PLAIN_USER, "wrong-password");
             registration.put("bootstrapServers", relay.address());
@@ -41,14 +47,18 @@ class FailedLoginTest {
 
             int logins = relay.connections();
             assertTrue(logins >= 1 && logins <= 2, logins + " logins went through the relay");
-            long refusedByBroker = brokerRefusals(relay.upstreamPorts());
+            long refusedByBroker = brokerRefusals(relay.upstreamPorts(), logStart);
             assertTrue(refusedByBroker >= 1 && refusedByBroker <= logins, refusedByBroker + " refusals in the broker's log");
         }
     }
 
-    /** The broker's "Failed authentication" lines for connections that came through the relay. */
-    private static long brokerRefusals(List<Integer> ports) throws IOException {
-        try (var lines = Files.lines(Sandbox.brokerLog())) {
+    /** The broker's "Failed authentication" lines, written after {@code from}, for connections that came through the relay. */
+    private static long brokerRefusals(List<Integer> ports, long from) throws IOException {
+        // A log started afresh meanwhile is read whole.
+        long start = from <= Files.size(Sandbox.brokerLog()) ? from : 0;
+        try (InputStream in = Files.newInputStream(Sandbox.brokerLog())) {
+            in.skipNBytes(start);
+            var lines = new BufferedReader(new InputStreamReader(in, StandardCharsets.UTF_8)).lines();
             return lines.filter(line -> line.contains("Failed authentication"))
                     .filter(line -> ports.stream().anyMatch(port -> line.contains("-127.0.0.1:" + port + "-")))
                     .count();
