@@ -132,7 +132,8 @@ describe('interface foundation', () => {
 
     await page.getByRole('button', { name: 'Change address' }).click();
     await page.getByRole('heading', { name: 'Local agent' }).waitFor();
-    assert.match(page.url(), /#\/connection$/);
+    // The address bar follows once the navigation has ended, which may be after the page is drawn.
+    await page.waitForURL(/#\/connection$/);
     assert.equal(await page.locator('app-shell').count(), 0);
     const field = page.getByLabel('Agent address');
     assert.equal(await field.inputValue(), dead);

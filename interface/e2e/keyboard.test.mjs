@@ -121,7 +121,8 @@ describe('keyboard only', () => {
     await detailShows(1);
     await keyboard.press('ArrowDown');
     assert.match(await focusedText(page), /^0:0/);
-    assert.equal(await rows.nth(1).getAttribute('aria-current'), 'true');
+    // Like the detail, the selection is marked on the next rendering.
+    await rows.nth(1).and(page.locator('[aria-current="true"]')).waitFor();
     await detailShows(0);
     await keyboard.press('ArrowDown');
     assert.match(await focusedText(page), /^0:0/);
