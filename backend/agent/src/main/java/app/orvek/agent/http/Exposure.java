@@ -21,6 +21,8 @@ import java.util.function.IntSupplier;
  */
 public final class Exposure {
     public static final long MAX_BODY_BYTES = 2L * 1024 * 1024;
+    /** A refused body up to this size is read and dropped first (see {@link #drained}). */
+    private static final long DRAINED_AT_MOST = 32L * 1024 * 1024;
 
     private static final String ALLOWED_METHODS = "GET, POST, PUT, DELETE";
     private static final String ALLOWED_HEADERS = "Content-Type";
@@ -92,7 +94,8 @@ public final class Exposure {
             return;
         }
         if (length > MAX_BODY_BYTES) {
-            throw new ContentTooLargeResponse("The body exceeds the limit of " + MAX_BODY_BYTES + " bytes");
+            throw drained(ctx, length,
+                    new ContentTooLargeResponse("The body exceeds the limit of " + MAX_BODY_BYTES + " bytes"));
         }
         boolean carriesBody = ctx.method() == HandlerType.POST
                 || ctx.method() == HandlerType.PUT
@@ -100,32 +103,34 @@ public final class Exposure {
                 || length > 0
                 || ctx.header("Transfer-Encoding") != null;
         if (carriesBody && !isJson(ctx.header("Content-Type"))) {
-            throw unsupported(ctx, length, "Request bodies must be sent as application/json");
+            throw drained(ctx, length, new UnsupportedMediaTypeResponse("Request bodies must be sent as application/json"));
         }
     }
 
     private static void checkUpload(Context ctx, long length) {
         if (length > StreamedUploads.MAX_BYTES) {
-            throw new ContentTooLargeResponse("The body exceeds the limit of " + StreamedUploads.MAX_BYTES + " bytes");
+            throw drained(ctx, length,
+                    new ContentTooLargeResponse("The body exceeds the limit of " + StreamedUploads.MAX_BYTES + " bytes"));
         }
         if (!StreamedUploads.isNdjson(ctx.header("Content-Type"))) {
-            throw unsupported(ctx, length, "Imports must be sent as " + StreamedUploads.CONTENT_TYPE);
+            throw drained(ctx, length, new UnsupportedMediaTypeResponse("Imports must be sent as " + StreamedUploads.CONTENT_TYPE));
         }
     }
 
     /**
-     * Refuses a body of the wrong type after reading it when it is small: a connection closed with
-     * unread bytes is reset, and the reset can reach the client before the refusal does.
+     * Reads and drops a refused body of known, bounded size before the refusal is sent: a
+     * connection closed with unread bytes is reset, and the reset can reach the client before
+     * the refusal does. Larger bodies are not worth reading; their clients may see the reset.
      */
-    private static UnsupportedMediaTypeResponse unsupported(Context ctx, long length, String message) {
-        if (length > 0 && length <= MAX_BODY_BYTES) {
+    private static <T extends RuntimeException> T drained(Context ctx, long length, T refusal) {
+        if (length > 0 && length <= DRAINED_AT_MOST) {
             try {
                 ctx.req().getInputStream().transferTo(OutputStream.nullOutputStream());
             } catch (IOException e) {
                 // The client has gone; the refusal is all that is left to send.
             }
         }
-        return new UnsupportedMediaTypeResponse(message);
+        return refusal;
     }
 
     /** True for application/json, optionally with a UTF-8 charset; nothing looser. */
