@@ -95,6 +95,34 @@ describe('interface foundation', () => {
     await context.close();
   });
 
+  it('makes the start page behind the starting screen and asks for its clusters once the agent answers', async () => {
+    const { page, context, problems } = await harness.openApp({ route: 'clusters' });
+    const seen = [];
+    let held = 0;
+    await page.route('**/actuator/health', async (route) => {
+      if (held++ < 1) await new Promise((done) => setTimeout(done, 1_500));
+      await route.continue();
+    });
+    page.on('response', (response) => {
+      if (response.url().endsWith('/actuator/health') && response.ok()) seen.push('health answered');
+    });
+    page.on('request', (request) => {
+      if (request.url().includes('/api/v1/clusters')) seen.push('clusters asked');
+    });
+    await page.reload();
+    await page.getByText(STARTING).waitFor();
+    await page.locator('app-cluster-list').waitFor({ state: 'attached' });
+    assert.equal(await page.locator('app-shell').isVisible(), false);
+    assert.equal(await page.getByRole('heading', { name: 'Clusters', exact: true }).count(), 0);
+
+    await page.getByRole('heading', { name: 'Clusters', exact: true }).waitFor();
+    assert.equal(await page.getByText(STARTING).count(), 0);
+    assert.equal(seen.filter((event) => event === 'clusters asked').length, 1);
+    assert.equal(seen[0], 'health answered');
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
   it('sends the empty route and unknown routes to the start page inside the shell', async () => {
     const { page, context } = await harness.openApp({ route: 'no/such/page' });
     await page.getByRole('heading', { name: 'Clusters' }).waitFor();

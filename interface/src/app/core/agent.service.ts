@@ -26,24 +26,36 @@ export class AgentService {
   readonly dismissed = this.userDismissed.asReadonly();
   /** Whether pages may be shown. */
   readonly ready = computed(() => this.currentState() === 'ready' || this.userDismissed());
+  /** The latest wait: true once the agent answered, false when it gave up. */
+  private outcome: Promise<boolean> = Promise.resolve(false);
 
   constructor() {
     void this.wait();
   }
 
+  /** Resolves when the wait under way ends: whether the agent is ready. */
+  settled(): Promise<boolean> {
+    return this.outcome;
+  }
+
   /** Probes until the agent answers or the deadline has passed after a failed probe. */
-  async wait(): Promise<void> {
+  wait(): Promise<void> {
     this.currentState.set('starting');
+    this.outcome = this.probeUntilSettled();
+    return this.outcome.then(() => undefined);
+  }
+
+  private async probeUntilSettled(): Promise<boolean> {
     const started = Date.now();
     const deadline = started + DEADLINE_MS;
     for (;;) {
       if (await this.probe()) {
         this.currentState.set('ready');
-        return;
+        return true;
       }
       if (Date.now() >= deadline) {
         this.currentState.set('unavailable');
-        return;
+        return false;
       }
       const pause = Date.now() - started < EAGER_MS ? EAGER_PAUSE_MS : PAUSE_MS;
       await new Promise((resolve) => setTimeout(resolve, pause));

@@ -58,18 +58,26 @@ describe('AppComponent', () => {
     created.length = 0;
   });
 
-  it('shows the starting screen while waiting, with the toast stack', () => {
-    const { shown } = render();
+  it('makes the pages unseen behind the starting screen while waiting, with the toast stack', async () => {
+    const { shown, fixture } = render();
+    await TestBed.inject(Router).navigateByUrl('/clusters');
+    await fixture.whenStable();
     expect(shown().textContent).toContain('Starting the local agent…');
-    expect(shown().querySelector('router-outlet')).toBeNull();
+    expect(created).toEqual(['list']);
+    expect(shown().querySelector('router-outlet')!.parentElement!.classList).toContain('invisible');
     expect(shown().querySelector('app-toast-container')).not.toBeNull();
   });
 
-  it('shows the routed pages once the agent is ready', () => {
-    const { state, shown } = render();
+  it('shows the same pages once the agent is ready', async () => {
+    const { state, shown, fixture } = render();
+    await TestBed.inject(Router).navigateByUrl('/clusters');
+    await fixture.whenStable();
     state.set('ready');
-    expect(shown().querySelector('router-outlet')).not.toBeNull();
+    expect(shown().querySelector('router-outlet')!.parentElement!.classList).not.toContain(
+      'invisible',
+    );
     expect(shown().textContent).not.toContain('Starting the local agent…');
+    expect(created).toEqual(['list']);
   });
 
   it('names the probed address on the failure card and offers both ways out', async () => {
@@ -77,6 +85,8 @@ describe('AppComponent', () => {
     await TestBed.inject(Router).navigateByUrl('/clusters');
     state.set('unavailable');
     expect(shown().textContent).toContain('Nothing is answering at http://127.0.0.1:9555.');
+    expect(shown().querySelector('router-outlet')).toBeNull();
+    created.length = 0;
 
     button('Try again').click();
     expect(agent.retry).toHaveBeenCalledTimes(1);

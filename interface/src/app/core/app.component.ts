@@ -7,7 +7,11 @@ import { StartingScreenComponent } from './starting-screen.component';
 import { ThemeService } from './theme.service';
 import { ToastContainerComponent } from './toast-container.component';
 
-/** Shows the pages only once the agent has answered; the toasts in every case. */
+/**
+ * Shows the pages once the agent has answered; the toasts in every case. While it starts, the
+ * pages are already made, unseen behind the starting screen, so that they show the moment it
+ * answers (their requests wait for it); a failure card replaces them.
+ */
 @Component({
   selector: 'app-root',
   changeDetection: ChangeDetectionStrategy.OnPush,
@@ -17,18 +21,25 @@ import { ToastContainerComponent } from './toast-container.component';
     AgentFailureCardComponent,
     ToastContainerComponent,
   ],
-  host: { class: 'block h-full' },
+  // One cell holds the pages and the screen in front of them.
+  host: { class: 'grid h-full grid-cols-[minmax(0,1fr)] grid-rows-[minmax(0,1fr)]' },
   template: `
-    @if (agent.ready()) {
-      <router-outlet />
-    } @else if (agent.state() === 'starting') {
-      <app-starting-screen />
-    } @else {
-      <app-agent-failure-card
-        [origin]="backend.origin()"
-        (changeAddress)="changeAddress()"
-        (tryAgain)="agent.retry()"
-      />
+    @if (agent.ready() || agent.state() === 'starting') {
+      <div class="col-start-1 row-start-1" [class.invisible]="!agent.ready()">
+        <router-outlet />
+      </div>
+    }
+    @if (!agent.ready()) {
+      @if (agent.state() === 'starting') {
+        <app-starting-screen class="col-start-1 row-start-1" />
+      } @else {
+        <app-agent-failure-card
+          class="col-start-1 row-start-1"
+          [origin]="backend.origin()"
+          (changeAddress)="changeAddress()"
+          (tryAgain)="agent.retry()"
+        />
+      }
     }
     <app-toast-container />
   `,
