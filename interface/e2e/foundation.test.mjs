@@ -104,7 +104,8 @@ describe('interface foundation', () => {
       await route.continue();
     });
     page.on('response', (response) => {
-      if (response.url().endsWith('/actuator/health') && response.ok()) seen.push('health answered');
+      const health = response.url().endsWith('/actuator/health');
+      if (health && response.ok()) seen.push('health answered');
     });
     page.on('request', (request) => {
       if (request.url().includes('/api/v1/clusters')) seen.push('clusters asked');
