@@ -97,6 +97,8 @@ describe('interface foundation', () => {
 
   it('makes the start page behind the starting screen and asks for its clusters once the agent answers', async () => {
     const { page, context, problems } = await harness.openApp({ route: 'clusters' });
+    // The first load's own request is out once its page shows; only the reload's are counted.
+    await page.getByRole('heading', { name: 'Clusters', exact: true }).waitFor();
     const seen = [];
     let held = 0;
     await page.route('**/actuator/health', async (route) => {
@@ -118,7 +120,7 @@ describe('interface foundation', () => {
 
     await page.getByRole('heading', { name: 'Clusters', exact: true }).waitFor();
     assert.equal(await page.getByText(STARTING).count(), 0);
-    assert.equal(seen.filter((event) => event === 'clusters asked').length, 1);
+    assert.equal(seen.filter((event) => event === 'clusters asked').length, 1, seen.join(', '));
     assert.equal(seen[0], 'health answered');
     assert.deepEqual(problems, []);
     await context.close();
