@@ -28,7 +28,10 @@ public final class ClusterStore {
 
     private final Database database;
     private final SecretCipher cipher;
-    /** Filled and emptied only under the database's lock, so a read never puts back what a change replaced. */
+    /**
+     * Filled and emptied only under the database's lock, so a read never puts back what a change replaced;
+     * never more than the {@link #MAX_REGISTRATIONS} the table holds.
+     */
     private final Map<String, Registration> kept = new ConcurrentHashMap<>();
 
     /** Cheap to make: the columns are worked out at the first query, not on the agent's start path. */
