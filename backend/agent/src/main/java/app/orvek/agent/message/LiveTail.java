@@ -3,11 +3,13 @@ package app.orvek.agent.message;
 import app.orvek.agent.api.EventSink;
 import app.orvek.agent.kafka.Deadline;
 import java.time.Duration;
+import java.util.ArrayList;
 import java.util.List;
 import java.util.concurrent.CountDownLatch;
 import java.util.concurrent.TimeUnit;
 import org.apache.kafka.clients.consumer.Consumer;
 import org.apache.kafka.clients.consumer.ConsumerRecord;
+import org.apache.kafka.clients.consumer.ConsumerRecords;
 import org.apache.kafka.common.KafkaException;
 import org.apache.kafka.common.errors.WakeupException;
 import org.slf4j.Logger;
@@ -17,6 +19,9 @@ import org.slf4j.LoggerFactory;
  * One live-tail stream, on two named threads: the reader owns the consumer and fills a bounded
  * buffer; the writer sends the buffer as events, with keep-alive comments in between, which also
  * reveal a client that went away. A client that makes no room in the buffer for a while is dropped.
+ * A small poll that finds the writer idle and nothing waiting is written by the reader itself, which
+ * saves waking the writer for each record at modest rates; the writer then watches that write, and a
+ * client that takes nothing of it for as long is dropped too.
  */
 final class LiveTail {
     private static final Logger LOG = LoggerFactory.getLogger(LiveTail.class);
@@ -29,8 +34,13 @@ final class LiveTail {
     private static final Duration FETCH_WAIT = Duration.ofMillis(100);
     private static final Duration WRITE_SLICE = Duration.ofMillis(250);
     private static final Duration START_TIMEOUT = Duration.ofSeconds(15);
-    /** How long the reader waits for a client that takes nothing from a full buffer. */
+    /** How long the reader waits for a client that takes nothing from a full buffer, or of its own write. */
     static final Duration STALL_LIMIT = Duration.ofSeconds(10);
+    /**
+     * The most records of one poll the reader writes itself; more go through the buffer, so that at high
+     * rates the reader polls again while the writer writes.
+     */
+    static final int DIRECT_MAX_RECORDS = 16;
 
     private final TailTarget target;
     private final EventSink sink;
@@ -42,6 +52,10 @@ final class LiveTail {
     private volatile boolean readerDone;
     private volatile boolean overflowed;
     private volatile Consumer<byte[], byte[]> consumer;
+    /** When the reader's write of its own began, or 0 while it writes none. */
+    private volatile long directSince;
+    /** When anything was last written, for the keep-alive comments. */
+    private volatile long lastSent;
 
     /** @param ended told once both threads are done */
     LiveTail(TailTarget target, String name, EventSink sink, java.util.function.Consumer<LiveTail> ended) {
@@ -53,6 +67,10 @@ final class LiveTail {
                 write();
             } finally {
                 end();
+                // A write of the reader's own to a client that stopped reading would hold it here.
+                if (directSince != 0) {
+                    reader.interrupt();
+                }
                 awaitReader();
                 sink.close();
                 ended.accept(this);
@@ -79,21 +97,30 @@ final class LiveTail {
             if (!started.await(START_TIMEOUT.toMillis(), TimeUnit.MILLISECONDS) || readerDone) {
                 return;
             }
-            // Tells the client that records produced from now on will arrive.
-            boolean open = sink.comment("tailing " + target.topic());
-            long quietSince = System.nanoTime();
+            boolean open = true;
             while (open && !overflowed && !ended) {
                 // Whatever the reader added meanwhile goes out in one write: a lone record at once,
                 // a burst without a flush per record.
                 List<MessageRecord> records = buffer.drain(TailBuffer.MAX_RECORDS, WRITE_SLICE);
                 if (!records.isEmpty()) {
-                    open = sink.sendAll(records);
-                    quietSince = System.nanoTime();
+                    try {
+                        open = sink.sendAll(records);
+                    } finally {
+                        buffer.sent();
+                    }
+                    lastSent = System.nanoTime();
                 } else if (readerDone) {
                     return;
-                } else if (System.nanoTime() - quietSince >= KEEP_ALIVE.toNanos()) {
-                    open = sink.comment("keep-alive");
-                    quietSince = System.nanoTime();
+                } else if (readerWriteStalled()) {
+                    dropStalledClient(reader);
+                    return;
+                } else if (System.nanoTime() - lastSent >= KEEP_ALIVE.toNanos() && buffer.claimIdle()) {
+                    try {
+                        open = sink.comment("keep-alive");
+                    } finally {
+                        buffer.sent();
+                    }
+                    lastSent = System.nanoTime();
                 }
             }
         } catch (InterruptedException e) {
@@ -102,6 +129,21 @@ final class LiveTail {
             // The server already let go of the response after the client disconnected.
             LOG.debug("Live tail of {} could not write: {}", target.topic(), e.toString());
         }
+    }
+
+    private boolean readerWriteStalled() {
+        long since = directSince;
+        return since != 0 && System.nanoTime() - since >= STALL_LIMIT.toNanos();
+    }
+
+    /** Frees the thread that may be blocked writing to a client that stopped reading, and ends the tail. */
+    private void dropStalledClient(Thread blocked) {
+        if (ended) {
+            return;
+        }
+        overflowed = true;
+        blocked.interrupt();
+        LOG.info("Live tail of {} dropped: the client stopped reading", target.topic());
     }
 
     /** Stops the reader; its consumer is closed on its own thread. */
@@ -128,19 +170,16 @@ final class LiveTail {
             for (var partition : target.partitions()) {
                 c.position(partition, LIVENESS_CHECK);
             }
+            // Tells the client that records produced from now on will arrive.
+            if (!sink.comment("tailing " + target.topic())) {
+                return;
+            }
+            lastSent = System.nanoTime();
             started.countDown();
             long nextCheck = System.nanoTime() + LIVENESS_CHECK.toNanos();
-            while (!ended) {
-                for (ConsumerRecord<byte[], byte[]> record : c.poll(POLL)) {
-                    if (!buffer.offer(MessageRecord.of(record, target.decoder()), STALL_LIMIT, () -> ended)) {
-                        if (!ended) {
-                            overflowed = true;
-                            // The writer may be blocked on a client that stopped reading; this frees it.
-                            writer.interrupt();
-                            LOG.info("Live tail of {} dropped: the client stopped reading", target.topic());
-                        }
-                        return;
-                    }
+            while (!ended && !overflowed) {
+                if (!deliver(c.poll(POLL))) {
+                    return;
                 }
                 if (System.nanoTime() - nextCheck >= 0) {
                     c.endOffsets(target.partitions(), LIVENESS_CHECK);
@@ -158,10 +197,52 @@ final class LiveTail {
         } finally {
             readerDone = true;
             started.countDown();
+            // Set only to free a blocked write; the consumer must still close.
+            Thread.interrupted();
             if (c != null) {
                 ReaderFactory.close(c);
             }
         }
+    }
+
+    /** Hands the records on; false once the tail is over (the client left or stopped reading). */
+    private boolean deliver(ConsumerRecords<byte[], byte[]> polled) throws InterruptedException {
+        if (polled.isEmpty()) {
+            return true;
+        }
+        if (polled.count() <= DIRECT_MAX_RECORDS && buffer.claimIdle()) {
+            return writeDirectly(polled);
+        }
+        for (ConsumerRecord<byte[], byte[]> record : polled) {
+            if (!buffer.offer(MessageRecord.of(record, target.decoder()), STALL_LIMIT, () -> ended)) {
+                // The writer may be blocked on a client that stopped reading; this frees it.
+                dropStalledClient(writer);
+                return false;
+            }
+        }
+        return true;
+    }
+
+    private boolean writeDirectly(ConsumerRecords<byte[], byte[]> polled) {
+        List<MessageRecord> records = new ArrayList<>(polled.count());
+        for (ConsumerRecord<byte[], byte[]> record : polled) {
+            records.add(MessageRecord.of(record, target.decoder()));
+        }
+        directSince = System.nanoTime();
+        boolean open;
+        try {
+            open = sink.sendAll(records);
+        } finally {
+            directSince = 0;
+            buffer.sent();
+        }
+        lastSent = System.nanoTime();
+        if (!open) {
+            // The client left, or the writer gave up on it and interrupted this write.
+            Thread.interrupted();
+            end();
+        }
+        return open;
     }
 
     /** Waits until the stream's response is closed and both threads are done. */

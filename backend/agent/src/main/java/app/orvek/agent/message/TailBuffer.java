@@ -12,7 +12,9 @@ import java.util.function.BooleanSupplier;
 /**
  * Records read but not yet sent to a live-tail client, bounded in count and in size. The reader
  * waits for room rather than failing at once, so a burst larger than the buffer reaches a client
- * that keeps reading; only a client that makes no room for a while is given up on.
+ * that keeps reading; only a client that makes no room for a while is given up on. It also says who
+ * writes to the client: records taken by {@link #drain} or a {@link #claimIdle} claim hold the
+ * client until {@link #sent}, so that events leave in the order they were read.
  */
 final class TailBuffer {
     static final int MAX_RECORDS = 1_000;
@@ -27,6 +29,7 @@ final class TailBuffer {
     private final Condition notEmpty = lock.newCondition();
     private final Condition notFull = lock.newCondition();
     private long chars;
+    private boolean sending;
 
     /**
      * Adds the record once there is room; false when none came within the patience or when
@@ -56,7 +59,8 @@ final class TailBuffer {
 
     /**
      * The oldest records, up to {@code max} of them, once there is at least one; waits at most the
-     * given time and gives an empty list if none came. The writer sends them as one write.
+     * given time and gives an empty list if none came. The writer sends them as one write, then
+     * calls {@link #sent}.
      */
     List<MessageRecord> drain(int max, Duration wait) throws InterruptedException {
         long remaining = wait.toNanos();
@@ -74,8 +78,36 @@ final class TailBuffer {
                 chars -= size(record);
                 taken.add(record);
             }
+            sending = true;
             notFull.signal();
             return taken;
+        } finally {
+            lock.unlock();
+        }
+    }
+
+    /**
+     * Claims the client when no record waits and nobody is writing to it: the caller may then write
+     * at once, ahead of nothing. Release with {@link #sent}.
+     */
+    boolean claimIdle() {
+        lock.lock();
+        try {
+            if (!queue.isEmpty() || sending) {
+                return false;
+            }
+            sending = true;
+            return true;
+        } finally {
+            lock.unlock();
+        }
+    }
+
+    /** The records drained or the claimed write have been written (or failed). */
+    void sent() {
+        lock.lock();
+        try {
+            sending = false;
         } finally {
             lock.unlock();
         }

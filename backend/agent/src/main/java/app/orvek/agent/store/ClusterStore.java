@@ -8,12 +8,18 @@ import java.sql.ResultSet;
 import java.sql.SQLException;
 import java.util.ArrayList;
 import java.util.List;
+import java.util.Map;
 import java.util.Optional;
+import java.util.concurrent.ConcurrentHashMap;
 import java.util.function.UnaryOperator;
 import org.slf4j.Logger;
 import org.slf4j.LoggerFactory;
 
-/** Cluster registrations in the database; secrets are encrypted on the way in and out. */
+/**
+ * Cluster registrations in the database; secrets are encrypted on the way in and out. The agent is
+ * the database's only writer and every change goes through here, so each registration read is kept
+ * in memory until its change or deletion: a request then reads no row and decrypts no secret.
+ */
 public final class ClusterStore {
     private static final Logger LOG = LoggerFactory.getLogger(ClusterStore.class);
 
@@ -22,6 +28,11 @@ public final class ClusterStore {
 
     private final Database database;
     private final SecretCipher cipher;
+    /**
+     * Filled and emptied only under the database's lock, so a read never puts back what a change replaced;
+     * never more than the {@link #MAX_REGISTRATIONS} the table holds.
+     */
+    private final Map<String, Registration> kept = new ConcurrentHashMap<>();
 
     /** Cheap to make: the columns are worked out at the first query, not on the agent's start path. */
     public ClusterStore(Database database, SecretCipher cipher) {
@@ -43,7 +54,15 @@ public final class ClusterStore {
     }
 
     public Optional<Registration> find(String id) {
-        return call(() -> database.read(c -> select(c, id)));
+        Registration known = kept.get(id);
+        if (known != null) {
+            return Optional.of(known);
+        }
+        return call(() -> database.read(c -> {
+            Optional<Registration> found = select(c, id);
+            found.ifPresent(registration -> kept.put(id, registration));
+            return found;
+        }));
     }
 
     /** The registration, or a 404 naming the cluster id. */
@@ -73,6 +92,7 @@ public final class ClusterStore {
         return call(() -> database.inTransaction(c -> {
             Registration current = select(c, id).orElseThrow(() -> notFound(id));
             Registration next = change.apply(current);
+            kept.remove(id);
             try (PreparedStatement delete = c.prepareStatement("DELETE FROM clusters WHERE id = ?");
                  PreparedStatement insert = c.prepareStatement(RegistrationColumns.INSERT)) {
                 delete.setString(1, id);
@@ -86,6 +106,7 @@ public final class ClusterStore {
 
     public boolean delete(String id) {
         return call(() -> database.inTransaction(c -> {
+            kept.remove(id);
             try (PreparedStatement statement = c.prepareStatement("DELETE FROM clusters WHERE id = ?")) {
                 statement.setString(1, id);
                 return statement.executeUpdate() > 0;

@@ -157,6 +157,27 @@ class ConnectionTest {
         assertSuccess(agent.post("/api/v1/clusters/" + id + "/test-connection", Map.of()));
     }
 
+    /** The agent keeps the registrations it read: a change or a deletion must reach the very next request. */
+    @Test
+    void changedOrDeletedRegistrationIsWhatTheNextRequestUses() {
+        String id = agent.register(Sandbox.saslCluster("before", "PLAIN", Sandbox.PLAIN_USER, Sandbox.PLAIN_PASSWORD));
+        String cluster = "/api/v1/clusters/" + id;
+        assertEquals(200, agent.get(cluster + "/topics").status());
+
+        assertEquals(200, agent.put(cluster, Sandbox.saslCluster("after", "PLAIN", Sandbox.PLAIN_USER, "wrong-password")).status());
+        assertEquals("after", agent.get(cluster).json().get("name").asText());
+        Reply refused = agent.get(cluster + "/topics");
+        assertEquals(502, refused.status(), refused.text());
+        assertTrue(refused.text().contains("uthentication"), refused.text());
+
+        assertEquals(200, agent.put(cluster, Sandbox.saslCluster("after", "PLAIN", Sandbox.PLAIN_USER, Sandbox.PLAIN_PASSWORD)).status());
+        assertEquals(200, agent.get(cluster + "/topics").status());
+
+        assertEquals(204, agent.delete(cluster).status());
+        assertEquals(404, agent.get(cluster + "/topics").status());
+        assertEquals(404, agent.get(cluster).status());
+    }
+
     /** The form never shows stored credentials again and sends null for them when editing. */
     @Test
     void credentialsSentAsNullOnUpdateKeepWorking() {

@@ -238,8 +238,13 @@ class LiveTailTest {
         }
     }
 
-    @Test
-    void clientThatStopsReadingIsDropped() throws Exception {
+    /**
+     * A burst goes through the tail's buffer and its writer; records one at a time are written by the
+     * reader itself. Either way a client that stops reading is dropped and both threads end.
+     */
+    @ParameterizedTest
+    @ValueSource(booleans = {true, false})
+    void clientThatStopsReadingIsDropped(boolean burst) throws Exception {
         try (Socket socket = new Socket()) {
             // A small window so that the client's side fills up soon.
             socket.setReceiveBufferSize(16 * 1024);
@@ -255,7 +260,10 @@ class LiveTailTest {
             try (KafkaProducer<String, String> producer = new KafkaProducer<>(p, new StringSerializer(), new StringSerializer())) {
                 // Far more than the tail's buffer and the socket buffers hold together.
                 for (int i = 0; i < 400; i++) {
-                    producer.send(new ProducerRecord<>(topic.name, 0, null, value));
+                    var sent = producer.send(new ProducerRecord<>(topic.name, 0, null, value));
+                    if (!burst) {
+                        sent.get();
+                    }
                 }
                 producer.flush();
             }
