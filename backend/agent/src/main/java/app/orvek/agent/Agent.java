@@ -1,5 +1,6 @@
 package app.orvek.agent;
 
+import app.orvek.agent.api.PageRequest;
 import app.orvek.agent.broker.BrokerConfigs;
 import app.orvek.agent.broker.BrokerController;
 import app.orvek.agent.broker.BrokerQueries;
@@ -25,12 +26,16 @@ import app.orvek.agent.store.Database;
 import app.orvek.agent.store.KeyFile;
 import app.orvek.agent.store.SecretCipher;
 import app.orvek.agent.topic.TopicController;
+import com.fasterxml.jackson.core.JsonProcessingException;
 import java.util.List;
 import java.util.concurrent.CompletableFuture;
 import java.util.concurrent.CompletionException;
+import org.slf4j.Logger;
+import org.slf4j.LoggerFactory;
 
 /** The running agent: its store, Kafka clients and HTTP server, wired together. */
 public final class Agent implements AutoCloseable {
+    private static final Logger LOG = LoggerFactory.getLogger(Agent.class);
     private final Database database;
     private final AdminClients admins;
     private final MessageFeature messages;
@@ -85,7 +90,9 @@ public final class Agent implements AutoCloseable {
         CompletableFuture<Void> ready = database.ready().thenRun(clusters::publishOauthEndpoints);
         ApiServer server = new ApiServer(settings.port(), settings.allowedOrigins(), ready, features).start();
         database.open();
-        CompletableFuture.runAsync(Json::mapper);
+        // The app's first call lists the clusters: the JSON mapper, the store's query and the writers of its
+        // answer are made ready beside the health probes, so that call finds them.
+        ready.thenRunAsync(() -> warmClusterList(clusters));
         Agent agent = new Agent(database, admins, messages, rates, search, server);
         try {
             ready.join();
@@ -94,6 +101,15 @@ public final class Agent implements AutoCloseable {
             throw new IllegalStateException("The registration store could not be opened: " + e.getCause().getMessage(), e.getCause());
         }
         return agent;
+    }
+
+    private static void warmClusterList(ClusterService clusters) {
+        try {
+            Json.mapper().writeValueAsBytes(clusters.list(null, new PageRequest(0, PageRequest.MAX_SIZE)));
+        } catch (JsonProcessingException | RuntimeException e) {
+            // The call itself then does this work, and answers whatever went wrong.
+            LOG.debug("Could not prepare the cluster list: {}", e.getMessage());
+        }
     }
 
     public int port() {

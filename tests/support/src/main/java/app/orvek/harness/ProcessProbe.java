@@ -37,14 +37,20 @@ public final class ProcessProbe {
 
     /** Names of the threads (as the kernel keeps them: the first 15 characters) that start with none of {@code prefixes}. */
     public List<String> threadsNotNamed(List<String> prefixes) throws IOException {
+        return threadNames().stream().filter(name -> prefixes.stream().noneMatch(name::startsWith)).toList();
+    }
+
+    /** How many of the process's threads have a name (its first 15 characters) starting with {@code prefix}. */
+    public long threadsNamed(String prefix) throws IOException {
+        return threadNames().stream().filter(name -> name.startsWith(prefix)).count();
+    }
+
+    private List<String> threadNames() throws IOException {
         List<String> names = new ArrayList<>();
         try (DirectoryStream<Path> tasks = Files.newDirectoryStream(Path.of("/proc", Long.toString(pid), "task"))) {
             for (Path task : tasks) {
                 try {
-                    String name = Files.readString(task.resolve("comm")).strip();
-                    if (prefixes.stream().noneMatch(name::startsWith)) {
-                        names.add(name);
-                    }
+                    names.add(Files.readString(task.resolve("comm")).strip());
                 } catch (IOException e) {
                     // The thread ended while we listed them.
                 }

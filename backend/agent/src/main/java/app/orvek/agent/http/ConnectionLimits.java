@@ -36,10 +36,21 @@ final class ConnectionLimits {
     private ConnectionLimits() {
     }
 
-    /** The server's threads; idle ones end after a minute. */
+    /** The threads kept for good: the connector's acceptor and its selector, which hold one each. */
+    static final int MIN_THREADS = 2;
+    static final Duration THREAD_IDLE = Duration.ofSeconds(20);
+
+    /**
+     * The server's threads. A browse reads Kafka on the request's thread, and the runtime keeps a direct
+     * buffer as large as the largest socket read (a fetch, up to 8 MiB) for each thread that made one, until
+     * the thread ends: so request threads are started when needed and all end once idle, not kept by the
+     * pool (eight kept threads held 27 MB of such buffers for good) or by a reservation of its own.
+     */
     static ThreadPool threadPool() {
-        QueuedThreadPool threads = new QueuedThreadPool(MAX_THREADS, 8, (int) Duration.ofMinutes(1).toMillis());
+        QueuedThreadPool threads = new QueuedThreadPool(MAX_THREADS, MIN_THREADS, (int) THREAD_IDLE.toMillis());
         threads.setName("JettyServerThreadPool");
+        threads.setMaxEvictCount(MAX_THREADS);
+        threads.setReservedThreads(0);
         return threads;
     }
 
