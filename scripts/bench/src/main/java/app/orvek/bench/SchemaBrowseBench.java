@@ -47,8 +47,7 @@ final class SchemaBrowseBench {
         register(registry, subject);
         try {
             for (String topic : List.of(avroTopic, jsonTopic)) {
-                agent.post("/api/v1/clusters/" + clusterId + "/topics", Map.of("name", topic, "partitions", PARTITIONS,
-                        "replicationFactor", 1, "configs", Map.of())).ok();
+                agent.createTopic(clusterId, topic, PARTITIONS);
             }
             for (int i = 0; i < RECORDS; i++) {
                 String value = "{\"id\":\"o-" + i + "\",\"customer\":{\"name\":\"Customer " + i + "\",\"tier\":\"gold\"},"

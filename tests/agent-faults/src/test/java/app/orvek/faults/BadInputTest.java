@@ -62,8 +62,7 @@ class BadInputTest {
         agent = AgentProcess.start(dataDir);
         client = agent.client;
         clusterId = client.register(Sandbox.plaintextCluster("Fuzz sandbox"));
-        client.post("/api/v1/clusters/" + clusterId + "/topics",
-                Map.of("name", topic, "partitions", 2, "replicationFactor", 1, "configs", Map.of())).ok();
+        client.createTopic(clusterId, topic, 2);
     }
 
     @AfterAll

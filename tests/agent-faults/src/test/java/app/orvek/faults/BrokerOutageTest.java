@@ -48,8 +48,7 @@ class BrokerOutageTest {
         agent = AgentProcess.start(dataDir);
         outageCluster = agent.client.register(Sandbox.cluster("Outage broker", SecondBroker.BOOTSTRAP, "PLAINTEXT"));
         sandboxCluster = agent.client.register(Sandbox.plaintextCluster("Sandbox"));
-        agent.client.post("/api/v1/clusters/" + outageCluster + "/topics",
-                Map.of("name", topic, "partitions", 3, "replicationFactor", 1, "configs", Map.of())).ok();
+        agent.client.createTopic(outageCluster, topic, 3);
         try (SandboxProducer producer = new SandboxProducer(SecondBroker.BOOTSTRAP)) {
             producer.send(topic, 3_000, 200);
         }

@@ -8,7 +8,6 @@ import app.orvek.harness.ProcessProbe;
 import app.orvek.harness.Sandbox;
 import java.nio.file.Path;
 import java.util.List;
-import java.util.Map;
 import java.util.UUID;
 import java.util.concurrent.ConcurrentLinkedQueue;
 import java.util.concurrent.ExecutorService;
@@ -39,8 +38,7 @@ class ConcurrentClientsTest {
         try (AgentProcess agent = AgentProcess.start(dataDir)) {
             AgentClient client = agent.client;
             String clusterId = client.register(Sandbox.plaintextCluster("Load sandbox"));
-            client.post("/api/v1/clusters/" + clusterId + "/topics",
-                    Map.of("name", topic, "partitions", 3, "replicationFactor", 1, "configs", Map.of())).ok();
+            client.createTopic(clusterId, topic, 3);
             List<String[]> calls = calls(clusterId, topic);
             try {
                 for (String[] call : calls) {

@@ -11,7 +11,6 @@ import app.orvek.harness.Sandbox;
 import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.List;
-import java.util.Map;
 import java.util.UUID;
 import org.junit.jupiter.api.AfterAll;
 import org.junit.jupiter.api.BeforeAll;
@@ -53,8 +52,7 @@ class LiveTailLeakTest {
         probe = new ProcessProbe(agent.pid());
         producer = new SandboxProducer(Sandbox.plaintext());
         String clusterId = agent.client.register(Sandbox.plaintextCluster("Tail sandbox"));
-        agent.client.post("/api/v1/clusters/" + clusterId + "/topics",
-                Map.of("name", topic, "partitions", 3, "replicationFactor", 1, "configs", Map.of())).ok();
+        agent.client.createTopic(clusterId, topic, 3);
         topicPath = AgentClient.topicPath(clusterId, topic);
         stream = topicPath + "/messages/stream";
         // One tail opened and closed first, so that whatever the agent creates once is in the baseline.

@@ -9,7 +9,6 @@ import app.orvek.harness.Sandbox;
 import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.List;
-import java.util.Map;
 import java.util.UUID;
 import java.util.concurrent.ExecutorService;
 import java.util.concurrent.Executors;
@@ -39,8 +38,7 @@ class RequestThreadsTest {
         try (AgentProcess agent = AgentProcess.start(dataDir)) {
             AgentClient client = agent.client;
             String clusterId = client.register(Sandbox.plaintextCluster("Threads sandbox"));
-            client.post("/api/v1/clusters/" + clusterId + "/topics",
-                    Map.of("name", topic, "partitions", 3, "replicationFactor", 1, "configs", Map.of())).ok();
+            client.createTopic(clusterId, topic, 3);
             try {
                 try (SandboxProducer producer = new SandboxProducer(Sandbox.plaintext())) {
                     producer.send(topic, 300, 10_000);

@@ -10,6 +10,7 @@ import java.net.http.HttpHeaders;
 import java.net.http.HttpRequest;
 import java.net.http.HttpResponse;
 import java.time.Duration;
+import java.util.Map;
 
 /** A plain HTTP/1.1 JSON client for the agent's API that times each call. */
 public class AgentClient {
@@ -105,6 +106,12 @@ public class AgentClient {
             throw new AssertionError("registration failed: " + reply.status() + " " + reply.text());
         }
         return reply.json().get("id").asText();
+    }
+
+    /** Creates a topic of the given partitions, one replica each, through the agent. */
+    public void createTopic(String clusterId, String topic, int partitions) {
+        post("/api/v1/clusters/" + clusterId + "/topics",
+                Map.of("name", topic, "partitions", partitions, "replicationFactor", 1, "configs", Map.of())).ok();
     }
 
     public static String topicPath(String clusterId, String topic) {
