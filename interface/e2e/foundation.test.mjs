@@ -139,6 +139,23 @@ describe('interface foundation', () => {
     await context.close();
   });
 
+  it('names every script of the start page in the document, so that none is found late', async () => {
+    const { page, context } = await harness.openApp({ route: 'clusters' });
+    await page.getByRole('heading', { name: 'Clusters', exact: true }).waitFor();
+    const { loaded, named } = await page.evaluate(() => ({
+      loaded: performance
+        .getEntriesByType('resource')
+        .filter((entry) => new URL(entry.name).pathname.endsWith('.js'))
+        .map((entry) => new URL(entry.name).pathname),
+      named: [...document.querySelectorAll('link[rel=modulepreload], script[src]')].map(
+        (element) => new URL(element.href || element.src).pathname,
+      ),
+    }));
+    assert.ok(loaded.length > 0);
+    assert.deepEqual(loaded.filter((path) => !named.includes(path)), []);
+    await context.close();
+  });
+
   it('shows the failure card after 30 s of silence, and the connection page leads back', async () => {
     const dead = `http://127.0.0.1:${await freePort()}`;
     const { page, context, problems } = await harness.openApp({
