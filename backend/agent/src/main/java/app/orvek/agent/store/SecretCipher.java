@@ -59,12 +59,12 @@ public final class SecretCipher {
         }
     }
 
-    /** A stored secret that this installation's key cannot open (key file replaced or lost). */
     /** Made on first use: it loads the security providers, which the agent's start need not wait for. */
     private static final class Nonces {
         static final SecureRandom RANDOM = new SecureRandom();
     }
 
+    /** A stored secret that this installation's key cannot open (key file replaced or lost). */
     public static final class UnreadableSecret extends IllegalStateException {
         UnreadableSecret(String context) {
             super("The stored secret " + context + " cannot be decrypted with this installation's key");
