@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """Makes the interface's web fonts from the installed @fontsource-variable packages.
 
-The packages' variable files span weights 100-900; the interface uses 400-700 only, so each
-subset is cut to that weight range (outlines within it are unchanged) and its glyph names are
+The packages' variable files span weights 100-900; the interface uses 400-600 only, so each
+subset is cut to that weight range (outlines within it are unchanged; Archivo's deltas above 600
+are a third of its size) and its glyph names are
 dropped; the mono font loses its code ligatures. The per-script subsets and their unicode ranges are kept as the packages give them, so
 a browser fetches a script's file only when a page shows such text. Writes src/fonts/*.woff2 and
 src/styles/fonts.css; run again after updating either package (needs Debian's `fonttools` and
@@ -17,7 +18,7 @@ from fontTools import subset
 from fontTools.ttLib import TTFont
 from fontTools.varLib import instancer
 
-WEIGHTS = (400, 700)
+WEIGHTS = (400, 600)
 FAMILIES = ("archivo", "jetbrains-mono")
 # The mono font shows record keys, values and offsets: its code ligatures would draw "->" or "!=" as one
 # sign, hiding the characters a record really holds, so they are cut out (with the glyphs only they use).

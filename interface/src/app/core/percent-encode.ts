@@ -23,7 +23,10 @@ export class UnaddressableName extends Error {
 }
 
 /** A request whose path holds the name as one segment, or the UnaddressableName error without any request. */
-export function withSegment<T>(name: string, request: (segment: string) => Observable<T>): Observable<T> {
+export function withSegment<T>(
+  name: string,
+  request: (segment: string) => Observable<T>,
+): Observable<T> {
   return name === '.' || name === '..'
     ? throwError(() => new UnaddressableName(name))
     : request(percentEncode(name));

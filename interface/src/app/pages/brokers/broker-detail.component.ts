@@ -1,5 +1,4 @@
 import { Dialog } from '@angular/cdk/dialog';
-import { DecimalPipe } from '@angular/common';
 import { ChangeDetectionStrategy, Component, computed, inject, input, signal } from '@angular/core';
 import { ConfigEntry } from '../../core/api.models';
 import { ClusterConfigCardComponent } from '../clusters/cluster-config-card.component';
@@ -13,6 +12,7 @@ import { SpinnerComponent } from '../../shared/spinner.component';
 import { BrokerService } from './broker.service';
 import { byteSize } from './byte-size';
 import { latestRead } from '../../core/latest-read';
+import { GroupedPipe } from '../../shared/grouped.pipe';
 
 /** What a reset on one broker removes: its own dynamic values, not the cluster-wide ones. */
 const isOwnDynamicEntry = (entry: ConfigEntry) => entry.source === 'DYNAMIC_BROKER';
@@ -22,7 +22,7 @@ const isOwnDynamicEntry = (entry: ConfigEntry) => entry.source === 'DYNAMIC_BROK
   selector: 'app-broker-detail',
   changeDetection: ChangeDetectionStrategy.OnPush,
   imports: [
-    DecimalPipe,
+    GroupedPipe,
     ClusterConfigCardComponent,
     FailurePanelComponent,
     IconComponent,

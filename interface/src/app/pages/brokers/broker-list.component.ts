@@ -1,4 +1,3 @@
-import { DecimalPipe } from '@angular/common';
 import { ChangeDetectionStrategy, Component, computed, inject, input } from '@angular/core';
 import { Router, RouterLink } from '@angular/router';
 import { FailurePanelComponent } from '../../shared/failure-panel.component';
@@ -10,13 +9,14 @@ import { BrokerSummary } from './broker.models';
 import { BrokerService } from './broker.service';
 import { byteSize } from './byte-size';
 import { latestRead } from '../../core/latest-read';
+import { GroupedPipe } from '../../shared/grouped.pipe';
 
 /** Every broker of a cluster: address, role, its share of the partitions, its disks and whether it runs. */
 @Component({
   selector: 'app-broker-list',
   changeDetection: ChangeDetectionStrategy.OnPush,
   imports: [
-    DecimalPipe,
+    GroupedPipe,
     RouterLink,
     FailurePanelComponent,
     IconComponent,

@@ -1,4 +1,3 @@
-import { DatePipe, DecimalPipe } from '@angular/common';
 import { ChangeDetectionStrategy, Component, computed, inject, input } from '@angular/core';
 import { RouterLink } from '@angular/router';
 import { FailurePanelComponent } from '../../shared/failure-panel.component';
@@ -7,6 +6,8 @@ import { SpinnerComponent } from '../../shared/spinner.component';
 import { ClusterHealth, problems } from './broker.models';
 import { BrokerService } from './broker.service';
 import { latestRead } from '../../core/latest-read';
+import { GroupedPipe } from '../../shared/grouped.pipe';
+import { LocalTimePipe } from '../../shared/local-time.pipe';
 
 /** Colour of a figure: success at zero, the problem's own severity otherwise. */
 function tone(count: number, severity: 'warn' | 'danger'): string {
@@ -18,8 +19,8 @@ function tone(count: number, severity: 'warn' | 'danger'): string {
   selector: 'app-cluster-health-card',
   changeDetection: ChangeDetectionStrategy.OnPush,
   imports: [
-    DatePipe,
-    DecimalPipe,
+    LocalTimePipe,
+    GroupedPipe,
     RouterLink,
     FailurePanelComponent,
     IconButtonComponent,
@@ -31,7 +32,7 @@ function tone(count: number, severity: 'warn' | 'danger'): string {
       <h2 class="text-[14px] font-semibold">Health</h2>
       <div class="flex items-center gap-2">
         @if (health.value(); as h) {
-          <span class="text-[11px] text-faint">checked {{ h.checkedAt | date: 'HH:mm:ss' }}</span>
+          <span class="text-[11px] text-faint">checked {{ h.checkedAt | localTime: 'clock' }}</span>
         }
         <button
           app-icon-button
@@ -61,12 +62,12 @@ function tone(count: number, severity: 'warn' | 'danger'): string {
             [routerLink]="['/clusters', clusterId(), 'health', figure.slug]"
           >
             <p class="text-[11px] text-muted">{{ figure.label }}</p>
-            <p class="mono mt-1 text-[20px]" [class]="figure.tone">{{ figure.count | number }}</p>
+            <p class="mono mt-1 text-[20px]" [class]="figure.tone">{{ figure.count | grouped }}</p>
           </a>
         }
       </div>
       <p class="mt-3 text-[12px] text-muted">
-        {{ h.partitions | number }} partitions · controller
+        {{ h.partitions | grouped }} partitions · controller
         <span class="mono text-text">{{ h.controllerId ?? '—' }}</span>
         @if (h.quorum; as q) {
           · quorum epoch <span class="mono text-text">{{ q.leaderEpoch }}</span> · voter lag
@@ -76,7 +77,7 @@ function tone(count: number, severity: 'warn' | 'danger'): string {
               [class.text-warn]="voter.lag > 0"
               [class.text-text]="voter.lag === 0"
             >
-              {{ voter.id }}: {{ voter.lag | number }}{{ last ? '' : ',' }}
+              {{ voter.id }}: {{ voter.lag | grouped }}{{ last ? '' : ',' }}
             </span>
           }
         }

@@ -1,4 +1,3 @@
-import { DecimalPipe } from '@angular/common';
 import {
   ChangeDetectionStrategy,
   Component,
@@ -15,6 +14,7 @@ import { SpinnerComponent } from '../../shared/spinner.component';
 import { PartitionProblem, problems } from './broker.models';
 import { BrokerService } from './broker.service';
 import { latestRead } from '../../core/latest-read';
+import { GroupedPipe } from '../../shared/grouped.pipe';
 
 const PAGE_SIZE = 50;
 
@@ -23,7 +23,7 @@ const PAGE_SIZE = 50;
   selector: 'app-unhealthy-partitions',
   changeDetection: ChangeDetectionStrategy.OnPush,
   imports: [
-    DecimalPipe,
+    GroupedPipe,
     RouterLink,
     EmptyStateComponent,
     FailurePanelComponent,

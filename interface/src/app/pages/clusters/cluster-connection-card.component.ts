@@ -1,13 +1,13 @@
-import { DatePipe } from '@angular/common';
 import { ChangeDetectionStrategy, Component, computed, input } from '@angular/core';
 import { Cluster } from './cluster.models';
 import { connectionRows, credentialBadges } from './connection-details';
+import { LocalTimePipe } from '../../shared/local-time.pipe';
 
 /** The registration: how the agent connects, when it was added, which credentials it holds. */
 @Component({
   selector: 'app-cluster-connection-card',
   changeDetection: ChangeDetectionStrategy.OnPush,
-  imports: [DatePipe],
+  imports: [LocalTimePipe],
   host: { class: 'card block p-5' },
   template: `
     <h2 class="text-[14px] font-semibold">Connection</h2>
@@ -21,7 +21,7 @@ import { connectionRows, credentialBadges } from './connection-details';
       <div class="flex min-w-0 items-baseline justify-between gap-4 border-b py-2">
         <dt class="shrink-0 text-[12px] text-muted">Cluster added on</dt>
         <dd class="min-w-0 text-right text-[13px]">
-          {{ cluster().createdAt | date: 'medium' }}
+          {{ cluster().createdAt | localTime: 'date' }}
           @if (cluster().createdBy) {
             <span class="text-faint">by {{ cluster().createdBy }}</span>
           }

@@ -1,5 +1,4 @@
 import { Dialog } from '@angular/cdk/dialog';
-import { DecimalPipe } from '@angular/common';
 import { ChangeDetectionStrategy, Component, computed, inject, input, signal } from '@angular/core';
 import { Router } from '@angular/router';
 import { firstValueFrom } from 'rxjs';
@@ -17,6 +16,7 @@ import { GroupOffsetsComponent } from './group-offsets.component';
 import { GroupStateBadgeComponent } from './group-state-badge.component';
 import { OffsetResetDialogComponent, OffsetResetDialogData } from './offset-reset-dialog.component';
 import { GroupTrendComponent } from '../rates/group-trend.component';
+import { GroupedPipe } from '../../shared/grouped.pipe';
 
 export type GroupTab = 'offsets' | 'members';
 
@@ -25,7 +25,7 @@ export type GroupTab = 'offsets' | 'members';
   selector: 'app-consumer-group-detail',
   changeDetection: ChangeDetectionStrategy.OnPush,
   imports: [
-    DecimalPipe,
+    GroupedPipe,
     GroupMembersComponent,
     GroupOffsetsComponent,
     GroupStateBadgeComponent,

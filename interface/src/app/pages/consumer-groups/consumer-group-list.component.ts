@@ -1,4 +1,3 @@
-import { DecimalPipe } from '@angular/common';
 import { ChangeDetectionStrategy, Component, computed, inject, input } from '@angular/core';
 import { ReactiveFormsModule } from '@angular/forms';
 import { Router, RouterLink } from '@angular/router';
@@ -14,6 +13,7 @@ import { GroupSummary } from './consumer-group.models';
 import { GroupStateBadgeComponent } from './group-state-badge.component';
 import { STATE_FILTERS } from './group-state';
 import { GroupTrendComponent } from '../rates/group-trend.component';
+import { GroupedPipe } from '../../shared/grouped.pipe';
 
 /** One cluster's consumer groups, a page at a time, with search, a state filter and lag. */
 @Component({
@@ -21,7 +21,7 @@ import { GroupTrendComponent } from '../rates/group-trend.component';
   changeDetection: ChangeDetectionStrategy.OnPush,
   imports: [
     RouterLink,
-    DecimalPipe,
+    GroupedPipe,
     ReactiveFormsModule,
     GroupStateBadgeComponent,
     IconComponent,

@@ -61,7 +61,9 @@ describe('ConsumerGroupService', () => {
       const fail = { error: (e: unknown) => failures.push(e) };
       service.get('c-1', groupId).subscribe(fail);
       service.delete('c-1', groupId).subscribe(fail);
-      service.reset('c-1', groupId, { to: 'EARLIEST', dryRun: true } as ResetRequest).subscribe(fail);
+      service
+        .reset('c-1', groupId, { to: 'EARLIEST', dryRun: true } as ResetRequest)
+        .subscribe(fail);
       service.deleteOffsets('c-1', groupId, 't').subscribe(fail);
       http.expectNone(() => true);
       expect(failures).toHaveLength(4);

@@ -1,16 +1,16 @@
-import { DecimalPipe } from '@angular/common';
 import { ChangeDetectionStrategy, Component, computed, input, output } from '@angular/core';
 import { RouterLink } from '@angular/router';
 import { EmptyStateComponent } from '../../shared/empty-state.component';
 import { IconComponent } from '../../shared/icon.component';
 import { PartitionOffset } from './consumer-group.models';
 import { byTopic, lagBarWidth, largestLag } from './topic-offsets';
+import { GroupedPipe } from '../../shared/grouped.pipe';
 
 /** The offsets tab: topic by topic, each partition's committed and end offset and its lag as a bar. */
 @Component({
   selector: 'app-group-offsets',
   changeDetection: ChangeDetectionStrategy.OnPush,
-  imports: [DecimalPipe, RouterLink, EmptyStateComponent, IconComponent],
+  imports: [GroupedPipe, RouterLink, EmptyStateComponent, IconComponent],
   host: { class: 'flex flex-col gap-4' },
   template: `
     @for (topic of topics(); track topic.topic) {
@@ -26,7 +26,7 @@ import { byTopic, lagBarWidth, largestLag } from './topic-offsets';
             {{ topic.partitions.length }} partition{{ topic.partitions.length === 1 ? '' : 's' }} ·
             lag
             <span class="mono text-text">{{
-              topic.lag === null ? '—' : (topic.lag | number)
+              topic.lag === null ? '—' : (topic.lag | grouped)
             }}</span>
           </span>
           <span class="flex-1"></span>
@@ -54,15 +54,15 @@ import { byTopic, lagBarWidth, largestLag } from './topic-offsets';
               <tr class="border-b border-border last:border-b-0">
                 <td class="mono px-4 py-2">P{{ p.partition }}</td>
                 <td class="mono px-4 py-2 text-right">
-                  {{ p.committedOffset === null ? '—' : (p.committedOffset | number) }}
+                  {{ p.committedOffset === null ? '—' : (p.committedOffset | grouped) }}
                 </td>
                 <td class="mono px-4 py-2 text-right">
-                  {{ p.endOffset === null ? '—' : (p.endOffset | number) }}
+                  {{ p.endOffset === null ? '—' : (p.endOffset | grouped) }}
                 </td>
                 <td class="px-4 py-2">
                   <div class="flex items-center gap-3">
                     <span class="mono w-20 shrink-0 text-right">{{
-                      p.lag === null ? '—' : (p.lag | number)
+                      p.lag === null ? '—' : (p.lag | grouped)
                     }}</span>
                     <span
                       class="h-1.5 flex-1 overflow-hidden rounded-full bg-surface-3"

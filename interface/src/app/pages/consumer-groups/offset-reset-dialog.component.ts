@@ -1,5 +1,4 @@
 import { DIALOG_DATA, DialogRef } from '@angular/cdk/dialog';
-import { DecimalPipe } from '@angular/common';
 import { ChangeDetectionStrategy, Component, inject, signal } from '@angular/core';
 import { takeUntilDestroyed } from '@angular/core/rxjs-interop';
 import { FormControl, FormGroup, ReactiveFormsModule } from '@angular/forms';
@@ -11,6 +10,7 @@ import { SpinnerComponent } from '../../shared/spinner.component';
 import { PlannedMove, ResetPlan, ResetStrategy } from './consumer-group.models';
 import { ConsumerGroupService } from './consumer-group.service';
 import { STRATEGIES, resetRequest } from './reset-form';
+import { GroupedPipe } from '../../shared/grouped.pipe';
 
 export interface OffsetResetDialogData {
   clusterId: string;
@@ -29,7 +29,7 @@ export interface OffsetResetDialogData {
   selector: 'app-offset-reset-dialog',
   changeDetection: ChangeDetectionStrategy.OnPush,
   imports: [
-    DecimalPipe,
+    GroupedPipe,
     ReactiveFormsModule,
     DialogCloseButtonComponent,
     IconComponent,

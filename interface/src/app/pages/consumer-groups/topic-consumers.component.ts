@@ -1,4 +1,3 @@
-import { DecimalPipe } from '@angular/common';
 import {
   ChangeDetectionStrategy,
   Component,
@@ -18,6 +17,7 @@ import { SpinnerComponent } from '../../shared/spinner.component';
 import { TopicConsumer } from './consumer-group.models';
 import { ConsumerGroupService } from './consumer-group.service';
 import { GroupStateBadgeComponent } from './group-state-badge.component';
+import { GroupedPipe } from '../../shared/grouped.pipe';
 
 const PAGE_SIZE = 50;
 
@@ -26,7 +26,7 @@ const PAGE_SIZE = 50;
   selector: 'app-topic-consumers',
   changeDetection: ChangeDetectionStrategy.OnPush,
   imports: [
-    DecimalPipe,
+    GroupedPipe,
     RouterLink,
     EmptyStateComponent,
     GroupStateBadgeComponent,
@@ -41,7 +41,7 @@ const PAGE_SIZE = 50;
     >
       <span>
         @if (result(); as page) {
-          {{ page.totalElements | number }} group{{ page.totalElements === 1 ? '' : 's' }} with
+          {{ page.totalElements | grouped }} group{{ page.totalElements === 1 ? '' : 's' }} with
           committed offsets on this topic
         } @else {
           Groups with committed offsets on this topic
@@ -88,9 +88,9 @@ const PAGE_SIZE = 50;
                   >
                 </td>
                 <td class="px-4 py-2.5"><app-group-state-badge [state]="group.state" /></td>
-                <td class="mono px-4 py-2.5 text-right">{{ group.partitions | number }}</td>
+                <td class="mono px-4 py-2.5 text-right">{{ group.partitions | grouped }}</td>
                 <td class="mono px-4 py-2.5 text-right">
-                  {{ group.lag === null ? '—' : (group.lag | number) }}
+                  {{ group.lag === null ? '—' : (group.lag | grouped) }}
                 </td>
               </tr>
             }

@@ -1,9 +1,9 @@
-import { DecimalPipe } from '@angular/common';
 import { ChangeDetectionStrategy, Component, computed, inject, input } from '@angular/core';
 import { ChartLine, TrendChartComponent } from '../../shared/trend-chart.component';
 import { TopicTrend, TrendPoint } from './rates.models';
 import { RateHistoryStore, watchSeries } from './rate-history.store';
 import { TREND_ARROWS, estimateText, rateText } from './rate-text';
+import { GroupedPipe } from '../../shared/grouped.pipe';
 
 /**
  * A group's lag trend, kept sampled while shown: a sparkline with an arrow (`spark`, for list rows)
@@ -12,7 +12,7 @@ import { TREND_ARROWS, estimateText, rateText } from './rate-text';
 @Component({
   selector: 'app-group-trend',
   changeDetection: ChangeDetectionStrategy.OnPush,
-  imports: [DecimalPipe, TrendChartComponent],
+  imports: [GroupedPipe, TrendChartComponent],
   template: `
     @if (form() === 'spark') {
       <span class="inline-flex items-center gap-1.5" data-trend="spark">
@@ -47,7 +47,7 @@ import { TREND_ARROWS, estimateText, rateText } from './rate-text';
             <header class="mb-3 flex flex-wrap items-baseline justify-between gap-3">
               <h2 class="mono text-[14px] font-semibold">{{ topic.topic ?? 'All topics' }}</h2>
               <p class="text-[13px] text-muted">
-                lag <span class="mono text-text">{{ topic.lag | number }}</span> · consuming
+                lag <span class="mono text-text">{{ topic.lag | grouped }}</span> · consuming
                 <span class="mono text-text">{{ rate(topic.consumptionRate) }}</span>
                 @if (estimate(topic); as text) {
                   ·

@@ -1,6 +1,5 @@
 import { Dialog } from '@angular/cdk/dialog';
 import { ChangeDetectionStrategy, Component, effect, inject, input, signal } from '@angular/core';
-import { FormsModule } from '@angular/forms';
 import { Router } from '@angular/router';
 import { Observable } from 'rxjs';
 import { agentMessage } from '../../core/agent-message';
@@ -27,7 +26,6 @@ import { VersionDiffComponent } from './version-diff.component';
   selector: 'app-subject-detail',
   changeDetection: ChangeDetectionStrategy.OnPush,
   imports: [
-    FormsModule,
     FormAlertComponent,
     IconComponent,
     JsonViewerComponent,
@@ -76,23 +74,27 @@ import { VersionDiffComponent } from './version-diff.component';
         <select
           class="select w-36"
           aria-label="Version"
-          [ngModel]="shown()?.version"
-          (ngModelChange)="choose($event)"
+          #versionSelect
+          (change)="choose(+versionSelect.value)"
         >
           @for (version of versions(); track version) {
-            <option [ngValue]="version">Version {{ version }}</option>
+            <option [value]="version" [selected]="version === shown()?.version">
+              Version {{ version }}
+            </option>
           }
         </select>
         <select
           class="select w-48"
           aria-label="Compare with"
-          [ngModel]="compared()?.version ?? null"
-          (ngModelChange)="compare($event)"
+          #comparisonSelect
+          (change)="compare(comparisonSelect.value === '' ? null : +comparisonSelect.value)"
         >
-          <option [ngValue]="null">No comparison</option>
+          <option value="" [selected]="!compared()">No comparison</option>
           @for (version of versions(); track version) {
             @if (version !== shown()?.version) {
-              <option [ngValue]="version">Compare with version {{ version }}</option>
+              <option [value]="version" [selected]="version === compared()?.version">
+                Compare with version {{ version }}
+              </option>
             }
           }
         </select>

@@ -1,5 +1,4 @@
 import { Dialog } from '@angular/cdk/dialog';
-import { DecimalPipe } from '@angular/common';
 import { ChangeDetectionStrategy, Component, inject, input, signal } from '@angular/core';
 import { Router, RouterLink } from '@angular/router';
 import { latestRead } from '../../core/latest-read';
@@ -18,6 +17,7 @@ import { TopicConfigTableComponent } from './topic-config-table.component';
 import { TopicPartitionsComponent } from './topic-partitions.component';
 import { TopicService } from './topic.service';
 import { TopicRateComponent } from '../rates/topic-rate.component';
+import { GroupedPipe } from '../../shared/grouped.pipe';
 
 export type TopicTab = 'partitions' | 'config' | 'consumers';
 
@@ -26,7 +26,7 @@ export type TopicTab = 'partitions' | 'config' | 'consumers';
   selector: 'app-topic-detail',
   changeDetection: ChangeDetectionStrategy.OnPush,
   imports: [
-    DecimalPipe,
+    GroupedPipe,
     RouterLink,
     IconComponent,
     SpinnerComponent,

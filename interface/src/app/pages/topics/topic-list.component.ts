@@ -1,5 +1,4 @@
 import { Dialog } from '@angular/cdk/dialog';
-import { DecimalPipe } from '@angular/common';
 import { ChangeDetectionStrategy, Component, inject, input } from '@angular/core';
 import { ReactiveFormsModule } from '@angular/forms';
 import { Router, RouterLink } from '@angular/router';
@@ -15,6 +14,7 @@ import { TopicFormDialogComponent, TopicFormDialogData } from './topic-form-dial
 import { TopicListStore } from './topic-list.store';
 import { TopicRef, TopicSummary } from './topic.models';
 import { TopicRateComponent } from '../rates/topic-rate.component';
+import { GroupedPipe } from '../../shared/grouped.pipe';
 
 /** One cluster's topics, a page at a time, with search, creation and row actions. */
 @Component({
@@ -22,7 +22,7 @@ import { TopicRateComponent } from '../rates/topic-rate.component';
   changeDetection: ChangeDetectionStrategy.OnPush,
   imports: [
     RouterLink,
-    DecimalPipe,
+    GroupedPipe,
     ReactiveFormsModule,
     IconComponent,
     IconButtonComponent,

@@ -1,13 +1,13 @@
-import { DecimalPipe } from '@angular/common';
 import { ChangeDetectionStrategy, Component, computed, input } from '@angular/core';
 import { inSync, laneWidth, maxMessages } from './partition-lane';
 import { PartitionInfo } from './topic.models';
+import { GroupedPipe } from '../../shared/grouped.pipe';
 
 /** The partitions tab: each partition's share of the messages as a lane, replicas as chips. */
 @Component({
   selector: 'app-topic-partitions',
   changeDetection: ChangeDetectionStrategy.OnPush,
-  imports: [DecimalPipe],
+  imports: [GroupedPipe],
   host: { class: 'card block overflow-hidden' },
   template: `
     <div
@@ -30,8 +30,8 @@ import { PartitionInfo } from './topic.models';
             <div class="h-full rounded-full bg-accent" [style.width.%]="width(p)"></div>
           </div>
           <div class="mono mt-1 flex justify-between text-[11px] text-faint">
-            <span>{{ p.beginningOffset | number }} → {{ p.endOffset | number }}</span>
-            <span>{{ p.messageCount | number }} msg</span>
+            <span>{{ p.beginningOffset | grouped }} → {{ p.endOffset | grouped }}</span>
+            <span>{{ p.messageCount | grouped }} msg</span>
           </div>
         </div>
         <div class="flex flex-wrap gap-1">

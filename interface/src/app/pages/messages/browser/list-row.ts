@@ -1,3 +1,4 @@
+import { localTime } from '../../../shared/local-time.pipe';
 import { MessageRecord, recordId, shownContent } from '../message.models';
 
 /** A row shows at most this much of a value; the ellipsis cuts it anyway. */
@@ -22,17 +23,6 @@ export function toListRow(record: MessageRecord): ListRow {
     key:
       record.key === null || record.key === '' ? null : shownContent(record.key, record.keySchema),
     preview: (shownContent(record.value, record.valueSchema) ?? '').slice(0, PREVIEW_CHARS),
-    clock: clockTime(record.timestamp),
+    clock: localTime(record.timestamp, 'clock'),
   };
-}
-
-/** HH:mm:ss on the 24-hour clock in the local time zone; epoch milliseconds or ISO text. */
-export function clockTime(timestamp: number | string): string {
-  const at = new Date(timestamp);
-  if (Number.isNaN(at.getTime())) {
-    return '';
-  }
-  return [at.getHours(), at.getMinutes(), at.getSeconds()]
-    .map((n) => String(n).padStart(2, '0'))
-    .join(':');
 }

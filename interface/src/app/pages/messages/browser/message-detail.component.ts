@@ -1,4 +1,3 @@
-import { DatePipe, DecimalPipe } from '@angular/common';
 import { ChangeDetectionStrategy, Component, computed, input, output, signal } from '@angular/core';
 import { EmptyStateComponent } from '../../../shared/empty-state.component';
 import { IconButtonComponent } from '../../../shared/icon-button.component';
@@ -6,6 +5,8 @@ import { JsonViewerComponent } from '../json-viewer/json-viewer.component';
 import { MessageRecord, shownContent } from '../message.models';
 import { PartialBadgeComponent } from './partial-badge.component';
 import { SchemaBadgeComponent } from './schema-badge.component';
+import { GroupedPipe } from '../../../shared/grouped.pipe';
+import { LocalTimePipe } from '../../../shared/local-time.pipe';
 
 const ICON_BUTTON =
   'flex h-7 w-7 cursor-pointer items-center justify-center rounded text-muted hover:bg-surface-2 hover:text-text';
@@ -15,8 +16,8 @@ const ICON_BUTTON =
   selector: 'app-message-detail',
   changeDetection: ChangeDetectionStrategy.OnPush,
   imports: [
-    DatePipe,
-    DecimalPipe,
+    LocalTimePipe,
+    GroupedPipe,
     EmptyStateComponent,
     IconButtonComponent,
     JsonViewerComponent,
@@ -33,8 +34,8 @@ const ICON_BUTTON =
           <span
             >offset <span class="text-text">{{ record.offset }}</span></span
           >
-          <span>{{ record.timestamp | date: 'yyyy-MM-dd HH:mm:ss.SSS' }}</span>
-          <span>{{ record.serializedValueSize | number }} B</span>
+          <span>{{ record.timestamp | localTime: 'precise' }}</span>
+          <span>{{ record.serializedValueSize | grouped }} B</span>
         </p>
         <div class="flex shrink-0 items-center gap-1">
           @if (decoded()) {

@@ -1,4 +1,3 @@
-import { DecimalPipe } from '@angular/common';
 import {
   ChangeDetectionStrategy,
   Component,
@@ -13,6 +12,7 @@ import { SpinnerComponent } from '../../../shared/spinner.component';
 import { MessageRecord, recordId } from '../message.models';
 import { steppedIndex } from './list-keys';
 import { ListRow, toListRow } from './list-row';
+import { GroupedPipe } from '../../../shared/grouped.pipe';
 
 /**
  * The records in display order, one row each; a click selects, and the arrow keys, Home and End
@@ -21,7 +21,7 @@ import { ListRow, toListRow } from './list-row';
 @Component({
   selector: 'app-message-list',
   changeDetection: ChangeDetectionStrategy.OnPush,
-  imports: [DecimalPipe, EmptyStateComponent, SpinnerComponent],
+  imports: [GroupedPipe, EmptyStateComponent, SpinnerComponent],
   // Rows out of sight skip layout and paint: a busy live list redraws only what shows.
   styles: `
     .row {
@@ -33,7 +33,7 @@ import { ListRow, toListRow } from './list-row';
     <div
       class="flex shrink-0 items-center justify-between border-b px-3 py-2 text-[12px] text-muted"
     >
-      <span>{{ records().length | number }} record{{ records().length === 1 ? '' : 's' }}</span>
+      <span>{{ records().length | grouped }} record{{ records().length === 1 ? '' : 's' }}</span>
       @if (truncated()) {
         <span class="badge badge-neutral">limit reached</span>
       }

@@ -9,14 +9,12 @@ import {
   input,
   viewChild,
 } from '@angular/core';
-import { json } from '@codemirror/lang-json';
 import { Compartment, EditorState } from '@codemirror/state';
 import { EditorView, lineNumbers } from '@codemirror/view';
 import { ThemeService } from '../../../core/theme.service';
+import { jsonColouring } from './json-tokens';
 import { renderContent } from './rendered-content';
 import { themeExtensions } from './theme-extensions';
-
-const jsonLanguage = json();
 
 /**
  * A read-only code view: JSON objects and arrays pretty and coloured, other text as it is. Given a
@@ -63,7 +61,7 @@ export class JsonViewerComponent {
 
   private render(): void {
     const { text, isJson } = this.rendered();
-    const language = isJson ? jsonLanguage : [];
+    const language = isJson ? jsonColouring : [];
     const palette = themeExtensions(this.isDark());
     // The editable area is announced as a text box: it needs a name and to say it is read-only. Not
     // editable, it would not take the focus, and a long text could then not be scrolled by keyboard.

@@ -1,5 +1,4 @@
 import { DIALOG_DATA, DialogRef } from '@angular/cdk/dialog';
-import { DecimalPipe } from '@angular/common';
 import { ChangeDetectionStrategy, Component, DestroyRef, inject, signal } from '@angular/core';
 import { FormControl, FormGroup, ReactiveFormsModule } from '@angular/forms';
 import { Cluster } from '../../clusters/cluster.models';
@@ -13,6 +12,7 @@ import { SearchDone, SearchProgress, StreamHandle } from './search.models';
 import { ExportSelection, SearchService } from './search.service';
 import { createWriteOptions, toWriteOptions } from './write-options';
 import { WriteOptionsComponent } from './write-options.component';
+import { GroupedPipe } from '../../../shared/grouped.pipe';
 
 export interface CopyDialogData {
   clusterId: string;
@@ -31,7 +31,7 @@ const TOPIC_CHOICES = 500;
   changeDetection: ChangeDetectionStrategy.OnPush,
   imports: [
     ReactiveFormsModule,
-    DecimalPipe,
+    GroupedPipe,
     DialogCloseButtonComponent,
     FormAlertComponent,
     ProgressBarComponent,
@@ -86,8 +86,8 @@ const TOPIC_CHOICES = 500;
         <app-progress-bar class="mt-4" label="Copy progress" [percent]="percent()" />
         @if (progress(); as shown) {
           <p class="mono mt-1.5 text-[12px] text-muted">
-            {{ shown.scanned | number }} of {{ shown.total | number }} records read ·
-            {{ shown.matched | number }} copied
+            {{ shown.scanned | grouped }} of {{ shown.total | grouped }} records read ·
+            {{ shown.matched | grouped }} copied
           </p>
         }
       }

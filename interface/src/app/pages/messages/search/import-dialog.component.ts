@@ -1,6 +1,5 @@
 import { DIALOG_DATA, DialogRef } from '@angular/cdk/dialog';
 import { HttpEventType } from '@angular/common/http';
-import { DecimalPipe } from '@angular/common';
 import { ChangeDetectionStrategy, Component, DestroyRef, inject, signal } from '@angular/core';
 import { Subscription } from 'rxjs';
 import { agentMessage } from '../../../core/agent-message';
@@ -13,6 +12,7 @@ import { ImportResult } from './search.models';
 import { SearchService } from './search.service';
 import { createWriteOptions, toWriteOptions } from './write-options';
 import { WriteOptionsComponent } from './write-options.component';
+import { GroupedPipe } from '../../../shared/grouped.pipe';
 
 export interface ImportDialogData {
   clusterId: string;
@@ -24,7 +24,7 @@ export interface ImportDialogData {
   selector: 'app-import-dialog',
   changeDetection: ChangeDetectionStrategy.OnPush,
   imports: [
-    DecimalPipe,
+    GroupedPipe,
     DialogCloseButtonComponent,
     FormAlertComponent,
     SpinnerComponent,
@@ -56,7 +56,7 @@ export interface ImportDialogData {
       </div>
       @if (file(); as chosen) {
         <p class="mono mt-2 text-[12px] text-muted">
-          {{ chosen.name }} · {{ chosen.size | number }} B
+          {{ chosen.name }} · {{ chosen.size | grouped }} B
         </p>
         <div class="mt-3 overflow-hidden rounded border">
           <table class="w-full table-fixed text-left text-[12px]">
@@ -108,7 +108,7 @@ export interface ImportDialogData {
           role="status"
         >
           <p class="font-medium text-success">
-            Imported {{ done.produced | number }} records · {{ done.failed | number }} failed
+            Imported {{ done.produced | grouped }} records · {{ done.failed | grouped }} failed
           </p>
           @if (done.firstError; as first) {
             <p class="mt-1 text-muted">Line {{ first.line }}: {{ first.message }}</p>

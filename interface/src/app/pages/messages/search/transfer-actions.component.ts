@@ -1,5 +1,4 @@
 import { Dialog } from '@angular/cdk/dialog';
-import { DecimalPipe } from '@angular/common';
 import {
   ChangeDetectionStrategy,
   Component,
@@ -13,17 +12,18 @@ import { IconComponent } from '../../../shared/icon.component';
 import { CopyDialogComponent, CopyDialogData } from './copy-dialog.component';
 import { ImportDialogComponent, ImportDialogData } from './import-dialog.component';
 import { ExportHandle, ExportSelection, SearchService } from './search.service';
+import { GroupedPipe } from '../../../shared/grouped.pipe';
 
 /** Export of what the page shows (the browsed range or the search's matches), Import and Copy to topic. */
 @Component({
   selector: 'app-transfer-actions',
   changeDetection: ChangeDetectionStrategy.OnPush,
-  imports: [DecimalPipe, IconComponent],
+  imports: [GroupedPipe, IconComponent],
   host: { class: 'flex flex-wrap items-center gap-2' },
   template: `
     @if (exporting(); as shown) {
       <span class="mono text-[12px] text-muted" role="status">
-        Exporting {{ shown.lines | number }} of ≤ {{ shown.total | number }}
+        Exporting {{ shown.lines | grouped }} of ≤ {{ shown.total | grouped }}
       </span>
       <button type="button" class="btn btn-ghost btn-sm" (click)="stopExport()">Stop</button>
     } @else {
