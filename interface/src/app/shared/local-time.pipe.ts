@@ -1,18 +1,28 @@
 import { Pipe, PipeTransform } from '@angular/core';
 
-/** "clock": HH:mm:ss; "date": yyyy-MM-dd HH:mm:ss; "precise": yyyy-MM-dd HH:mm:ss.SSS. */
-export type TimeShape = 'clock' | 'date' | 'precise';
+/**
+ * "clock": 14:05:09; "precise": 2024-05-01 14:05:09.120; "medium": May 1, 2024, 2:05:09 PM.
+ */
+export type TimeShape = 'clock' | 'precise' | 'medium';
+
+const MONTHS = ['Jan', 'Feb', 'Mar', 'Apr', 'May', 'Jun', 'Jul', 'Aug', 'Sep', 'Oct', 'Nov', 'Dec'];
 
 const two = (n: number): string => String(n).padStart(2, '0');
 
-/** A moment on the 24-hour clock in the local time zone, from epoch milliseconds or ISO text. */
+/** A moment in the local time zone, from epoch milliseconds or ISO text; nothing for an invalid one. */
 export function localTime(timestamp: number | string, shape: TimeShape): string {
   const at = new Date(timestamp);
   if (Number.isNaN(at.getTime())) return '';
-  const clock = `${two(at.getHours())}:${two(at.getMinutes())}:${two(at.getSeconds())}`;
+  const minutes = `${two(at.getMinutes())}:${two(at.getSeconds())}`;
+  if (shape === 'medium') {
+    const hour = at.getHours() % 12 || 12;
+    const half = at.getHours() < 12 ? 'AM' : 'PM';
+    return `${MONTHS[at.getMonth()]} ${at.getDate()}, ${at.getFullYear()}, ${hour}:${minutes} ${half}`;
+  }
+  const clock = `${two(at.getHours())}:${minutes}`;
   if (shape === 'clock') return clock;
-  const date = `${at.getFullYear()}-${two(at.getMonth() + 1)}-${two(at.getDate())} ${clock}`;
-  return shape === 'date' ? date : `${date}.${String(at.getMilliseconds()).padStart(3, '0')}`;
+  const date = `${at.getFullYear()}-${two(at.getMonth() + 1)}-${two(at.getDate())}`;
+  return `${date} ${clock}.${String(at.getMilliseconds()).padStart(3, '0')}`;
 }
 
 @Pipe({ name: 'localTime' })

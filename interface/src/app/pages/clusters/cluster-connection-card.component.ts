@@ -21,7 +21,7 @@ import { LocalTimePipe } from '../../shared/local-time.pipe';
       <div class="flex min-w-0 items-baseline justify-between gap-4 border-b py-2">
         <dt class="shrink-0 text-[12px] text-muted">Cluster added on</dt>
         <dd class="min-w-0 text-right text-[13px]">
-          {{ cluster().createdAt | localTime: 'date' }}
+          {{ cluster().createdAt | localTime: 'medium' }}
           @if (cluster().createdBy) {
             <span class="text-faint">by {{ cluster().createdBy }}</span>
           }
