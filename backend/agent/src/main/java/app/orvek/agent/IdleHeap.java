@@ -5,9 +5,7 @@ import java.lang.management.GarbageCollectorMXBean;
 import java.lang.management.ManagementFactory;
 import java.time.Duration;
 import java.util.List;
-import java.util.concurrent.Executors;
-import java.util.concurrent.ScheduledExecutorService;
-import java.util.concurrent.TimeUnit;
+import java.util.concurrent.ScheduledFuture;
 import org.slf4j.Logger;
 import org.slf4j.LoggerFactory;
 
@@ -28,12 +26,8 @@ final class IdleHeap implements AutoCloseable {
     private static final String IDLE_MAX = "30";
 
     private final Duration checkEvery;
-    private final ScheduledExecutorService timer = Executors.newSingleThreadScheduledExecutor(r -> {
-        Thread t = new Thread(r, "orvek-idle-heap");
-        t.setDaemon(true);
-        return t;
-    });
-    // Read on the timer's thread only, first at its first check: the management classes stay off the start path.
+    private ScheduledFuture<?> checks;
+    // Read on the housekeeping thread only, first at its first check: the management classes stay off the start path.
     private HotSpotDiagnosticMXBean vm;
     private List<GarbageCollectorMXBean> collectors;
     private String busyMin;
@@ -46,7 +40,7 @@ final class IdleHeap implements AutoCloseable {
     }
 
     IdleHeap start() {
-        timer.scheduleWithFixedDelay(this::check, checkEvery.toMillis(), checkEvery.toMillis(), TimeUnit.MILLISECONDS);
+        checks = Housekeeping.every(checkEvery, this::check);
         return this;
     }
 
@@ -76,7 +70,7 @@ final class IdleHeap implements AutoCloseable {
         } catch (RuntimeException e) {
             // A runtime that does not let them be changed keeps its ratios; nothing else depends on this.
             LOG.warn("The heap's free ratios cannot be changed ({}); an idle agent keeps its heap", e.getMessage());
-            timer.shutdown();
+            checks.cancel(false);
         }
     }
 
@@ -88,6 +82,6 @@ final class IdleHeap implements AutoCloseable {
 
     @Override
     public void close() {
-        timer.shutdownNow();
+        checks.cancel(false);
     }
 }

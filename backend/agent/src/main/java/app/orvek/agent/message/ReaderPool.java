@@ -1,5 +1,6 @@
 package app.orvek.agent.message;
 
+import app.orvek.agent.Housekeeping;
 import app.orvek.agent.kafka.Deadline;
 import app.orvek.agent.store.Registration;
 import java.time.Duration;
@@ -11,9 +12,7 @@ import java.util.Iterator;
 import java.util.List;
 import java.util.Map;
 import java.util.Properties;
-import java.util.concurrent.Executors;
-import java.util.concurrent.ScheduledExecutorService;
-import java.util.concurrent.TimeUnit;
+import java.util.concurrent.ScheduledFuture;
 import org.apache.kafka.clients.admin.TopicDescription;
 import org.apache.kafka.clients.consumer.Consumer;
 import org.apache.kafka.clients.consumer.ConsumerConfig;
@@ -53,7 +52,7 @@ final class ReaderPool implements AutoCloseable {
 
     private final Map<String, Idle> idle = new HashMap<>();
     private final Duration idleLimit;
-    private final ScheduledExecutorService sweeper;
+    private final ScheduledFuture<?> sweeps;
     private boolean closed;
 
     ReaderPool() {
@@ -62,13 +61,7 @@ final class ReaderPool implements AutoCloseable {
 
     ReaderPool(Duration idleLimit) {
         this.idleLimit = idleLimit;
-        this.sweeper = Executors.newSingleThreadScheduledExecutor(r -> {
-            Thread t = new Thread(r, "orvek-reader-sweeper");
-            t.setDaemon(true);
-            return t;
-        });
-        long period = Math.max(1, idleLimit.toMillis() / 2);
-        sweeper.scheduleWithFixedDelay(this::closeIdle, period, period, TimeUnit.MILLISECONDS);
+        this.sweeps = Housekeeping.every(idleLimit.dividedBy(2), this::closeIdle);
     }
 
     /** A consumer for this registration, preferably one already assigned to the topic; give it back by closing the lease. */
@@ -162,7 +155,7 @@ final class ReaderPool implements AutoCloseable {
             all = new ArrayList<>(idle.values());
             idle.clear();
         }
-        sweeper.shutdownNow();
+        sweeps.cancel(false);
         all.forEach(entry -> entry.readers().forEach(r -> ReaderFactory.close(r.consumer())));
     }
 

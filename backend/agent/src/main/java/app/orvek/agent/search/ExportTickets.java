@@ -1,5 +1,6 @@
 package app.orvek.agent.search;
 
+import app.orvek.agent.Housekeeping;
 import app.orvek.agent.error.NotFound;
 import app.orvek.agent.http.Downloads;
 import java.security.SecureRandom;
@@ -7,9 +8,6 @@ import java.time.Duration;
 import java.util.Base64;
 import java.util.Map;
 import java.util.concurrent.ConcurrentHashMap;
-import java.util.concurrent.Executors;
-import java.util.concurrent.ScheduledExecutorService;
-import java.util.concurrent.TimeUnit;
 
 /**
  * Exports prepared for a download the browser makes itself. A download opens an address and
@@ -24,24 +22,19 @@ final class ExportTickets implements AutoCloseable {
 
     private final Map<String, PreparedExport> waiting = new ConcurrentHashMap<>();
     private final Map<String, PreparedExport> byId = new ConcurrentHashMap<>();
-    private final ScheduledExecutorService timer = Executors.newSingleThreadScheduledExecutor(r -> {
-        Thread thread = new Thread(r, "orvek-export-tickets");
-        thread.setDaemon(true);
-        return thread;
-    });
 
     ExportTicket offer(PreparedExport export) {
         String ticket = random(32);
         String id = random(12);
         waiting.put(ticket, export);
         byId.put(id, export);
-        timer.schedule(() -> {
+        Housekeeping.after(TICKET_LIFE, () -> {
             PreparedExport unopened = waiting.remove(ticket);
             if (unopened != null) {
                 unopened.abandon();
                 byId.remove(id);
             }
-        }, TICKET_LIFE.toMillis(), TimeUnit.MILLISECONDS);
+        });
         return new ExportTicket(Downloads.PATH + ticket, id, export.fileName(), export.total());
     }
 
@@ -51,7 +44,7 @@ final class ExportTickets implements AutoCloseable {
         if (export == null) {
             throw new NotFound("This download was opened already or has expired; start the export again");
         }
-        export.whenDone(() -> timer.schedule(() -> byId.values().remove(export), PROGRESS_KEPT.toMillis(), TimeUnit.MILLISECONDS));
+        export.whenDone(() -> Housekeeping.after(PROGRESS_KEPT, () -> byId.values().remove(export)));
         return export;
     }
 
@@ -80,7 +73,6 @@ final class ExportTickets implements AutoCloseable {
 
     @Override
     public void close() {
-        timer.shutdownNow();
         waiting.values().forEach(PreparedExport::abandon);
         waiting.clear();
     }
