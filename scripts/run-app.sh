@@ -8,8 +8,8 @@ agent="http://127.0.0.1:8090"
 
 # The registration is made before the window opens, so the first cluster list already shows it.
 register_sandbox() {
-  # Two malloc arenas, as the host starts the agent.
-  MALLOC_ARENA_MAX=2 ORVEK_AGENT_PORT=8090 "$root/build/orvek/agent/runtime/bin/java" -jar "$root/build/orvek/agent/orvek-agent.jar" >/dev/null &
+  # The malloc settings the host starts the agent with.
+  MALLOC_ARENA_MAX=2 MALLOC_MMAP_THRESHOLD_=131072 ORVEK_AGENT_PORT=8090 "$root/build/orvek/agent/runtime/bin/java" -jar "$root/build/orvek/agent/orvek-agent.jar" >/dev/null &
   local seeding=$!
   for _ in $(seq 1 60); do
     curl -fs "$agent/actuator/health" >/dev/null 2>&1 && break

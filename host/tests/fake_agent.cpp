@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < argc; ++i) report << "arg=" << argv[i] << "\n";
     report << "cwd=" << std::filesystem::current_path().string() << "\n";
     for (char** entry = environ; *entry != nullptr; ++entry) {
-      if (std::strncmp(*entry, "ORVEK_AGENT_PORT=", 17) == 0 || std::strncmp(*entry, "MALLOC_ARENA_MAX=", 17) == 0) {
+      if (std::strncmp(*entry, "ORVEK_AGENT_PORT=", 17) == 0 || std::strncmp(*entry, "MALLOC_", 7) == 0) {
         report << "env=" << *entry << "\n";
       }
     }

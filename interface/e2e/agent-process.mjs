@@ -37,8 +37,9 @@ export async function startAgent(allowedOrigin) {
       ORVEK_AGENT_PORT: String(port),
       ORVEK_AGENT_DATA_DIR: dataDir,
       ORVEK_AGENT_ALLOWED_ORIGINS: allowedOrigin,
-      // Two malloc arenas, as the host starts the agent.
+      // The malloc settings the host starts the agent with.
       MALLOC_ARENA_MAX: '2',
+      MALLOC_MMAP_THRESHOLD_: '131072',
     },
     stdio: ['ignore', 'pipe', 'pipe'],
   });

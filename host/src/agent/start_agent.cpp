@@ -3,6 +3,8 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "agent/agent_constants.h"
 #include "agent/agent_output.h"
@@ -21,10 +23,12 @@ std::unique_ptr<AgentProcess> start_agent(const AgentSearch& search, const Readi
   const auto java_text = platform::path_text(java);
   const auto jar_text = platform::path_text(jar.value());
   report_progress("launching: " + java_text + " -jar " + jar_text);
+  std::vector<std::pair<std::string, std::string>> environment{
+      {std::string(AGENT_PORT_VARIABLE), std::to_string(probe.port)}};
+  for (const auto& [name, value] : MALLOC_SETTINGS) environment.emplace_back(name, value);
   auto child = platform::launch_child({.program = java,
                                        .arguments = {"-jar", jar_text},
-                                       .environment = {{std::string(AGENT_PORT_VARIABLE), std::to_string(probe.port)},
-                                                       {std::string(MALLOC_ARENAS_VARIABLE), std::string(MALLOC_ARENAS)}},
+                                       .environment = std::move(environment),
                                        // The runtime's class-data archive names the jar relative to
                                        // its folder, so it is found wherever the bundle was moved.
                                        .working_dir = jar.value().parent_path()});

@@ -63,6 +63,7 @@ TEST(StartAgent, LaunchesJavaWithArchiveAndPort) {
   EXPECT_NE(launched.find("cwd=" + bundle.jar().parent_path().string() + "\n"), std::string::npos) << launched;
   EXPECT_EQ(launched.find("1234"), std::string::npos) << launched;
   EXPECT_NE(launched.find("env=MALLOC_ARENA_MAX=2\n"), std::string::npos) << launched;
+  EXPECT_NE(launched.find("env=MALLOC_MMAP_THRESHOLD_=131072\n"), std::string::npos) << launched;
   EXPECT_EQ(launched.find("MALLOC_ARENA_MAX=64"), std::string::npos) << launched;
 
   const std::string launching = "[agent] launching: " + bundle.java().string() + " -jar " + bundle.jar().string() + "\n";

@@ -44,8 +44,9 @@ public final class AgentProcess implements AutoCloseable {
         builder.environment().put("ORVEK_AGENT_PORT", Integer.toString(port));
         builder.environment().put("ORVEK_AGENT_DATA_DIR", dataDir.toString());
         builder.environment().put("ORVEK_AGENT_ALLOWED_ORIGINS", allowedOrigins);
-        // Two malloc arenas, as the host starts the agent (agent_constants.h), so the bench measures its memory.
+        // The malloc settings the host starts the agent with (agent_constants.h), so the bench measures its memory.
         builder.environment().put("MALLOC_ARENA_MAX", "2");
+        builder.environment().put("MALLOC_MMAP_THRESHOLD_", "131072");
         long spawned = System.nanoTime();
         Process process = builder.start();
         // A test run that dies half-way must not leave agents behind on a shared machine.
