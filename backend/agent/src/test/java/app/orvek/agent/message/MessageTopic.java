@@ -26,7 +26,9 @@ public final class MessageTopic implements AutoCloseable {
         body.put("name", name);
         body.put("partitions", partitions);
         body.put("replicationFactor", 1);
-        body.put("configs", Map.of());
+        // Kept for good: fixtures write records dated years back, which the broker's retention check
+        // (every 5 minutes) would otherwise delete in the middle of a test.
+        body.put("configs", Map.of("retention.ms", "-1"));
         Reply created = agent.post("/api/v1/clusters/" + clusterId + "/topics", body);
         assertEquals(201, created.status(), created.text());
         return new MessageTopic(agent, clusterId, name);
