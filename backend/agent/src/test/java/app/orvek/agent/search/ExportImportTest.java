@@ -278,10 +278,13 @@ class ExportImportTest {
                 .header("Content-Type", "application/x-ndjson").POST(HttpRequest.BodyPublishers.ofString(body)));
     }
 
-    /** A request that claims a body of this length and sends none of it: refused on its headers alone. */
+    /**
+     * A request that claims a body of this length and sends none of it: refused on its headers alone,
+     * well before the connection's idle time (30 s) would end the wait for a body.
+     */
     private static String declaredLength(String path, String contentType, long length) throws Exception {
         try (Socket socket = new Socket("127.0.0.1", agent.port())) {
-            socket.setSoTimeout(30_000);
+            socket.setSoTimeout(10_000);
             socket.getOutputStream().write(("POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + agent.port()
                     + "\r\nContent-Type: " + contentType + "\r\nContent-Length: " + length + "\r\n\r\n")
                     .getBytes(StandardCharsets.US_ASCII));
