@@ -6,12 +6,14 @@ import io.javalin.http.ForbiddenResponse;
 import io.javalin.http.HandlerType;
 import io.javalin.http.HttpStatus;
 import io.javalin.http.UnsupportedMediaTypeResponse;
-import jakarta.servlet.ServletInputStream;
 import java.io.IOException;
+import java.io.OutputStream;
 import java.time.Duration;
 import java.util.Locale;
 import java.util.Set;
 import java.util.function.IntSupplier;
+import org.eclipse.jetty.ee10.servlet.ServletContextRequest;
+import org.eclipse.jetty.io.EndPoint;
 
 /**
  * Who may call the agent. It holds credentials to the user's clusters and every web page the
@@ -25,7 +27,6 @@ public final class Exposure {
     /** A refused body up to this size is read and dropped first (see {@link #drained}). */
     private static final long DRAINED_AT_MOST = 32L * 1024 * 1024;
     private static final Duration DRAIN_TIME = Duration.ofSeconds(1);
-    private static final long DRAIN_POLL_MS = 2;
 
     private static final String ALLOWED_METHODS = "GET, POST, PUT, DELETE";
     private static final String ALLOWED_HEADERS = "Content-Type";
@@ -124,27 +125,21 @@ public final class Exposure {
      * Reads and drops a refused body of known, bounded size before the refusal is sent: a
      * connection closed with unread bytes is reset, and the reset can reach the client before
      * the refusal does. Larger bodies are not worth reading; their clients may see the reset.
-     * Only what arrives within {@link #DRAIN_TIME} is read, so a client that declares a body and
-     * holds it back gets its refusal then, not when the connection's idle time runs out.
+     * The connection's idle time is cut to {@link #DRAIN_TIME} meanwhile, so a client that declares a
+     * body and holds it back gets its refusal then, not when the usual idle time runs out.
      */
     private static <T extends RuntimeException> T drained(Context ctx, long length, T refusal) {
         if (length > 0 && length <= DRAINED_AT_MOST) {
+            EndPoint endPoint = ServletContextRequest.getServletContextRequest(ctx.req())
+                    .getConnectionMetaData().getConnection().getEndPoint();
+            long idleTimeout = endPoint.getIdleTimeout();
+            endPoint.setIdleTimeout(DRAIN_TIME.toMillis());
             try {
-                ServletInputStream in = ctx.req().getInputStream();
-                byte[] dropped = new byte[64 * 1024];
-                long deadline = System.nanoTime() + DRAIN_TIME.toNanos();
-                while (!in.isFinished() && System.nanoTime() < deadline) {
-                    int arrived = in.available();
-                    if (arrived > 0) {
-                        in.read(dropped, 0, Math.min(arrived, dropped.length));
-                    } else {
-                        Thread.sleep(DRAIN_POLL_MS);
-                    }
-                }
+                ctx.req().getInputStream().transferTo(OutputStream.nullOutputStream());
             } catch (IOException e) {
-                // The client has gone; the refusal is all that is left to send.
-            } catch (InterruptedException e) {
-                Thread.currentThread().interrupt();
+                // The client has gone or stalled; the refusal is all that is left to send.
+            } finally {
+                endPoint.setIdleTimeout(idleTimeout);
             }
         }
         return refusal;
