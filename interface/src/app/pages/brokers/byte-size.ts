@@ -1,3 +1,5 @@
+import { groupedNumber } from '../../shared/grouped.pipe';
+
 const UNITS = ['B', 'KiB', 'MiB', 'GiB', 'TiB', 'PiB'];
 
 /** A size in bytes for people: "0 B", "812 B", "1.4 KiB", "23.0 GiB". */
@@ -8,5 +10,5 @@ export function byteSize(bytes: number): string {
     value /= 1024;
     unit++;
   }
-  return unit === 0 ? `${value.toLocaleString('en-US')} B` : `${value.toFixed(1)} ${UNITS[unit]}`;
+  return unit === 0 ? `${groupedNumber(value)} B` : `${value.toFixed(1)} ${UNITS[unit]}`;
 }

@@ -21,6 +21,7 @@ import { RefreshButtonComponent } from '../../shared/refresh-button.component';
 import { SearchFieldComponent } from '../../shared/search-field.component';
 import { SubjectSummary } from './schema.models';
 import { SchemaService } from './schema.service';
+import { groupedNumber } from '../../shared/grouped.pipe';
 
 const PAGE_SIZE = 50;
 const SEARCH_SETTLE_MS = 250;
@@ -124,7 +125,7 @@ export class SubjectListComponent {
   readonly globalLevel = signal<string | null>(null);
   private pending?: Subscription;
   protected readonly summary = computed(() => {
-    const count = `${this.total().toLocaleString('en-US')} subject${this.total() === 1 ? '' : 's'}`;
+    const count = `${groupedNumber(this.total())} subject${this.total() === 1 ? '' : 's'}`;
     const level = this.globalLevel();
     return level ? `${count} · global compatibility ${level}` : count;
   });

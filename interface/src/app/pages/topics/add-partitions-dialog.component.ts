@@ -8,6 +8,7 @@ import { DialogCloseButtonComponent } from '../../shared/dialog-close-button.com
 import { DialogSave } from '../../shared/dialog-save';
 import { askAboutPartitionCount, MAX_PARTITIONS } from './partition-count';
 import { TopicService } from './topic.service';
+import { groupedNumber } from '../../shared/grouped.pipe';
 
 export interface AddPartitionsDialogData {
   clusterId: string;
@@ -44,7 +45,7 @@ export class AddPartitionsDialogComponent {
     if (this.count.invalid || count === null) {
       this.count.markAsTouched();
       this.submission.error.set(
-        `Must be greater than the current count (${this.data.current}) and at most ${MAX_PARTITIONS.toLocaleString('en-US')}.`,
+        `Must be greater than the current count (${this.data.current}) and at most ${groupedNumber(MAX_PARTITIONS)}.`,
       );
       return;
     }

@@ -1,4 +1,5 @@
 import { ConfirmService } from '../../shared/confirm.service';
+import { groupedNumber } from '../../shared/grouped.pipe';
 
 /** The agent's own bounds for one topic. */
 export const MAX_PARTITIONS = 10_000;
@@ -18,7 +19,7 @@ export function askAboutPartitionCount(
   confirmLabel: string,
 ): Promise<boolean> | null {
   if (count < UNUSUAL_PARTITION_COUNT) return null;
-  const shown = count.toLocaleString('en-US');
+  const shown = groupedNumber(count);
   return confirmation.confirm({
     title: title(shown),
     message: `${shown} partitions is unusual — each costs file handles and memory on every broker.`,

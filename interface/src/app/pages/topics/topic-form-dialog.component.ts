@@ -13,6 +13,7 @@ import { nameValidators } from '../../shared/name-rule';
 import { askAboutPartitionCount, MAX_PARTITIONS, MAX_REPLICATION_FACTOR } from './partition-count';
 import { TopicRef } from './topic.models';
 import { TopicService } from './topic.service';
+import { groupedNumber } from '../../shared/grouped.pipe';
 
 export interface TopicFormDialogData {
   clusterId: string;
@@ -79,7 +80,7 @@ export class TopicFormDialogComponent {
       const { partitions, replicationFactor } = this.form.controls;
       if (partitions.invalid || replicationFactor.invalid) {
         this.submission.error.set(
-          `Partitions 1–${MAX_PARTITIONS.toLocaleString('en-US')}, replication factor 1–${MAX_REPLICATION_FACTOR}.`,
+          `Partitions 1–${groupedNumber(MAX_PARTITIONS)}, replication factor 1–${MAX_REPLICATION_FACTOR}.`,
         );
       }
       return;

@@ -12,7 +12,7 @@ import { SearchDone, SearchProgress, StreamHandle } from './search.models';
 import { ExportSelection, SearchService } from './search.service';
 import { createWriteOptions, toWriteOptions } from './write-options';
 import { WriteOptionsComponent } from './write-options.component';
-import { GroupedPipe } from '../../../shared/grouped.pipe';
+import { GroupedPipe, groupedNumber } from '../../../shared/grouped.pipe';
 
 export interface CopyDialogData {
   clusterId: string;
@@ -163,7 +163,7 @@ export class CopyDialogComponent {
   protected summary(): string {
     const done = this.done();
     if (done === null) return '';
-    const copied = `${(done.produced ?? 0).toLocaleString('en-US')} records copied · ${(done.failed ?? 0).toLocaleString('en-US')} failed`;
+    const copied = `${groupedNumber(done.produced ?? 0)} records copied · ${groupedNumber(done.failed ?? 0)} failed`;
     switch (done.reason) {
       case 'COMPLETED':
       case 'LIMIT':

@@ -1,3 +1,4 @@
+import { groupedNumber } from '../../../shared/grouped.pipe';
 import { ExportedLine } from './search.models';
 
 /** How many lines the import dialog shows before the user starts. */
@@ -62,6 +63,6 @@ export function shownBytes(base64: string | null | undefined): string {
   try {
     return new TextDecoder('utf-8', { fatal: true }).decode(bytes);
   } catch {
-    return `${bytes.length.toLocaleString('en-US')} bytes`;
+    return `${groupedNumber(bytes.length)} bytes`;
   }
 }

@@ -1,13 +1,13 @@
+import { groupedNumber } from '../../../shared/grouped.pipe';
 import { SearchDone, SearchProgress } from './search.models';
 
-const count = (n: number): string => n.toLocaleString('en-US');
 const plural = (n: number, one: string, many: string): string =>
-  `${count(n)} ${n === 1 ? one : many}`;
+  `${groupedNumber(n)} ${n === 1 ? one : many}`;
 
 /** How a search ended, said plainly. */
 export function outcomeSentence(done: SearchDone): string {
   const matches = plural(done.matched, 'match', 'matches');
-  const read = `${count(done.scanned)} of ${count(done.total)} records searched`;
+  const read = `${groupedNumber(done.scanned)} of ${groupedNumber(done.total)} records searched`;
   switch (done.reason) {
     case 'COMPLETED':
       return done.total === 0
@@ -38,9 +38,9 @@ export function progressFigures(progress: SearchProgress): ProgressFigures {
   const seconds = progress.elapsedMs / 1000;
   return {
     percent: progress.total === 0 ? 100 : Math.min(100, (100 * progress.scanned) / progress.total),
-    scanned: `${count(progress.scanned)} of ${count(progress.total)}`,
+    scanned: `${groupedNumber(progress.scanned)} of ${groupedNumber(progress.total)}`,
     matches: plural(progress.matched, 'match', 'matches'),
-    rate: seconds > 0 ? `${count(Math.round(progress.scanned / seconds))} records/s` : '—',
+    rate: seconds > 0 ? `${groupedNumber(Math.round(progress.scanned / seconds))} records/s` : '—',
     elapsed: `${seconds.toFixed(1)} s`,
   };
 }

@@ -12,7 +12,7 @@ import { IconComponent } from '../../../shared/icon.component';
 import { CopyDialogComponent, CopyDialogData } from './copy-dialog.component';
 import { ImportDialogComponent, ImportDialogData } from './import-dialog.component';
 import { ExportHandle, ExportSelection, SearchService } from './search.service';
-import { GroupedPipe } from '../../../shared/grouped.pipe';
+import { GroupedPipe, groupedNumber } from '../../../shared/grouped.pipe';
 
 /** Export of what the page shows (the browsed range or the search's matches), Import and Copy to topic. */
 @Component({
@@ -81,7 +81,7 @@ export class TransferActionsComponent {
         }
         this.toasts.success(
           'Export saved',
-          `${outcome.fileName} · ${outcome.lines.toLocaleString('en-US')} records`,
+          `${outcome.fileName} · ${groupedNumber(outcome.lines)} records`,
         );
       },
       (error: unknown) => {
