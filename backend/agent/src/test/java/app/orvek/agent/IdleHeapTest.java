@@ -21,8 +21,8 @@ class IdleHeapTest {
         String min = ratio("MinHeapFreeRatio");
         String max = ratio("MaxHeapFreeRatio");
         try (IdleHeap heap = new IdleHeap(Duration.ofMillis(300)).start()) {
-            assertTrue(waitFor(() -> ratio("MaxHeapFreeRatio").equals("30"), false), "still " + ratio("MaxHeapFreeRatio"));
-            assertEquals("10", ratio("MinHeapFreeRatio"));
+            assertTrue(waitFor(() -> ratio("MaxHeapFreeRatio").equals(IdleHeap.IDLE_MAX), false), "still " + ratio("MaxHeapFreeRatio"));
+            assertEquals(IdleHeap.IDLE_MIN, ratio("MinHeapFreeRatio"));
 
             assertTrue(waitFor(() -> ratio("MaxHeapFreeRatio").equals(max), true), "still " + ratio("MaxHeapFreeRatio"));
             assertEquals(min, ratio("MinHeapFreeRatio"));
