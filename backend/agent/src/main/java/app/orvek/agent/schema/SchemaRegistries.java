@@ -14,9 +14,6 @@ import java.util.concurrent.ConcurrentHashMap;
 
 /** The registry sessions of the clusters in use; a changed or deleted registration drops its session. */
 public final class SchemaRegistries {
-    /** Numbers keep every digit the user typed (a decimal wider than a double, say). */
-    private static final ObjectReader TYPED = Json.mapper().reader()
-            .with(DeserializationFeature.USE_BIG_DECIMAL_FOR_FLOATS).with(JsonNodeFactory.withExactBigDecimals(true));
     private final Map<String, RegistrySession> sessions = new ConcurrentHashMap<>();
 
     public SchemaRegistries(AdminClients admins) {
@@ -43,7 +40,7 @@ public final class SchemaRegistries {
         }
         JsonNode json;
         try {
-            json = TYPED.readTree(text);
+            json = ExactNumbers.READER.readTree(text);
         } catch (JsonProcessingException e) {
             throw new BadRequest(field + " is not valid JSON: " + e.getOriginalMessage());
         }
@@ -55,5 +52,14 @@ public final class SchemaRegistries {
 
     RegistrySession session(Registration registration) {
         return sessions.computeIfAbsent(registration.id(), id -> new RegistrySession(registration));
+    }
+
+    /**
+     * Numbers keep every digit the user typed (a decimal wider than a double, say). Made on first use: this
+     * class is loaded at start, and the mapper is built after the server listens.
+     */
+    private static final class ExactNumbers {
+        static final ObjectReader READER = Json.mapper().reader()
+                .with(DeserializationFeature.USE_BIG_DECIMAL_FOR_FLOATS).with(JsonNodeFactory.withExactBigDecimals(true));
     }
 }
