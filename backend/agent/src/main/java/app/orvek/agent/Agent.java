@@ -27,6 +27,7 @@ import app.orvek.agent.store.KeyFile;
 import app.orvek.agent.store.SecretCipher;
 import app.orvek.agent.topic.TopicController;
 import com.fasterxml.jackson.core.JsonProcessingException;
+import java.io.IOException;
 import java.util.List;
 import java.util.concurrent.CompletableFuture;
 import java.util.concurrent.CompletionException;
@@ -63,37 +64,24 @@ public final class Agent implements AutoCloseable {
         // Opened, and the JSON mapper built, once the server listens: health needs neither, and started
         // earlier they would compete with the server's own start for the processor.
         Database database = Database.deferred(folder.database());
-        // Only a database that existed before can hold secrets; a new one need not be waited for.
-        SecretCipher cipher = new SecretCipher(KeyFile.loadOrCreate(folder.keyFile(),
-                () -> !folder.newDatabase() && ClusterStore.holdsSecrets(database)));
-        ClusterStore store = new ClusterStore(database, cipher);
-        AdminClients admins = new AdminClients();
-        OauthUrlAllowList oauthUrls = new OauthUrlAllowList();
-        ClusterService clusters = new ClusterService(store, admins, oauthUrls);
-        SchemaRegistries registries = new SchemaRegistries(admins);
-        MessageFeature messages = new MessageFeature(store, admins, registries);
-        RateFeature rates = new RateFeature(store, admins, sampling);
-        SearchFeature search = new SearchFeature(store, admins, registries, settings.searchTimeLimit());
-
-        // Each feature adds its endpoints here.
-        List<ApiRoutes> features = List.of(
-                new ClusterController(clusters, new ClusterInspector(store, admins, oauthUrls)),
-                TopicController.create(store, admins),
-                new BrokerController(new BrokerQueries(store, admins), new BrokerConfigs(store, admins)),
-                messages.routes(),
-                search.routes(),
-                GroupFeature.routes(store, admins),
-                rates.routes(),
-                new SchemaController(new Subjects(store, registries)));
-
+        // The features are made on a second thread while this one builds the server, whose routes wait for them.
+        CompletableFuture<Features> wiring = CompletableFuture.supplyAsync(() -> Features.wire(settings, folder, database, sampling),
+                task -> new Thread(task, "orvek-wiring").start());
         // Requests are held until the store is open and the registered OAuth endpoints are allowed.
-        CompletableFuture<Void> ready = database.ready().thenRun(clusters::publishOauthEndpoints);
-        ApiServer server = new ApiServer(settings.port(), settings.allowedOrigins(), ready, features).start();
+        CompletableFuture<Void> ready = database.ready()
+                .thenAcceptBoth(wiring, (open, features) -> features.clusters().publishOauthEndpoints());
+        ApiServer server;
+        try {
+            server = new ApiServer(settings.port(), settings.allowedOrigins(), ready, () -> wiring.join().routes()).start();
+        } catch (CompletionException e) {
+            throw e.getCause() instanceof Exception cause ? cause : e;
+        }
         database.open();
+        Features features = wiring.join();
         // The app's first call lists the clusters: the JSON mapper, the store's query and the writers of its
         // answer are made ready beside the health probes, so that call finds them.
-        ready.thenRunAsync(() -> warmClusterList(clusters));
-        Agent agent = new Agent(database, admins, messages, rates, search, server);
+        ready.thenRunAsync(() -> warmClusterList(features.clusters()));
+        Agent agent = new Agent(database, features.admins(), features.messages(), features.rates(), features.search(), server);
         try {
             ready.join();
         } catch (CompletionException e) {
@@ -101,6 +89,41 @@ public final class Agent implements AutoCloseable {
             throw new IllegalStateException("The registration store could not be opened: " + e.getCause().getMessage(), e.getCause());
         }
         return agent;
+    }
+
+    /** The store's users and every feature's endpoints. */
+    private record Features(ClusterService clusters, AdminClients admins, MessageFeature messages, RateFeature rates,
+                            SearchFeature search, List<ApiRoutes> routes) {
+
+        static Features wire(AgentSettings settings, DataFolder folder, Database database, RateSampling sampling) {
+            SecretCipher cipher;
+            try {
+                // Only a database that existed before can hold secrets; a new one need not be waited for.
+                cipher = new SecretCipher(KeyFile.loadOrCreate(folder.keyFile(),
+                        () -> !folder.newDatabase() && ClusterStore.holdsSecrets(database)));
+            } catch (IOException e) {
+                throw new CompletionException(e);
+            }
+            ClusterStore store = new ClusterStore(database, cipher);
+            AdminClients admins = new AdminClients();
+            OauthUrlAllowList oauthUrls = new OauthUrlAllowList();
+            ClusterService clusters = new ClusterService(store, admins, oauthUrls);
+            SchemaRegistries registries = new SchemaRegistries(admins);
+            MessageFeature messages = new MessageFeature(store, admins, registries);
+            RateFeature rates = new RateFeature(store, admins, sampling);
+            SearchFeature search = new SearchFeature(store, admins, registries, settings.searchTimeLimit());
+            // Each feature adds its endpoints here.
+            List<ApiRoutes> routes = List.of(
+                    new ClusterController(clusters, new ClusterInspector(store, admins, oauthUrls)),
+                    TopicController.create(store, admins),
+                    new BrokerController(new BrokerQueries(store, admins), new BrokerConfigs(store, admins)),
+                    messages.routes(),
+                    search.routes(),
+                    GroupFeature.routes(store, admins),
+                    rates.routes(),
+                    new SchemaController(new Subjects(store, registries)));
+            return new Features(clusters, admins, messages, rates, search, routes);
+        }
     }
 
     private static void warmClusterList(ClusterService clusters) {

@@ -10,6 +10,7 @@ import java.util.concurrent.CompletableFuture;
 import java.util.concurrent.ExecutionException;
 import java.util.concurrent.TimeUnit;
 import java.util.concurrent.TimeoutException;
+import java.util.function.Supplier;
 import org.eclipse.jetty.http.UriCompliance;
 
 /** The agent's HTTP server: loopback only, its own user's programs only, exposure rules first, then the features' routes. */
@@ -24,7 +25,8 @@ public final class ApiServer {
 
     private final Javalin app;
 
-    public ApiServer(int port, Set<String> allowedOrigins, CompletableFuture<?> ready, List<ApiRoutes> features) {
+    /** @param features read once the server's own set-up is done, so that they can be made meanwhile */
+    public ApiServer(int port, Set<String> allowedOrigins, CompletableFuture<?> ready, Supplier<List<ApiRoutes>> features) {
         // The port is read when a request arrives, so that port 0 (any free port) works too.
         Exposure exposure = new Exposure(allowedOrigins, this::port);
         OwnUserOnly ownUser = new OwnUserOnly(PeerUsers.forThisPlatform());
@@ -68,7 +70,7 @@ public final class ApiServer {
                 }
                 ctx.contentType(ContentType.APPLICATION_JSON).result(UP);
             });
-            features.forEach(feature -> feature.register(config.routes));
+            features.get().forEach(feature -> feature.register(config.routes));
         });
     }
 
