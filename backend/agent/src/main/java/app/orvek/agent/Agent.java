@@ -31,12 +31,10 @@ import java.io.IOException;
 import java.util.List;
 import java.util.concurrent.CompletableFuture;
 import java.util.concurrent.CompletionException;
-import org.slf4j.Logger;
 import org.slf4j.LoggerFactory;
 
 /** The running agent: its store, Kafka clients and HTTP server, wired together. */
 public final class Agent implements AutoCloseable {
-    private static final Logger LOG = LoggerFactory.getLogger(Agent.class);
     private final Database database;
     private final AdminClients admins;
     private final MessageFeature messages;
@@ -131,7 +129,7 @@ public final class Agent implements AutoCloseable {
             Json.mapper().writeValueAsBytes(clusters.list(null, new PageRequest(0, PageRequest.MAX_SIZE)));
         } catch (JsonProcessingException | RuntimeException e) {
             // The call itself then does this work, and answers whatever went wrong.
-            LOG.debug("Could not prepare the cluster list: {}", e.getMessage());
+            LoggerFactory.getLogger(Agent.class).debug("Could not prepare the cluster list: {}", e.getMessage());
         }
     }
 
