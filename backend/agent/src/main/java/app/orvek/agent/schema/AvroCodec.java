@@ -1,5 +1,6 @@
 package app.orvek.agent.schema;
 
+import app.orvek.agent.http.Json;
 import com.fasterxml.jackson.databind.JsonNode;
 import java.io.ByteArrayOutputStream;
 import java.io.IOException;
@@ -41,19 +42,23 @@ final class AvroCodec implements SchemaCodec {
     }
 
     @Override
-    public JsonNode decode(ByteBuffer body) throws IOException {
+    public String decode(ByteBuffer body) throws IOException {
         BinaryDecoder decoder = DecoderFactory.get().binaryDecoder(body.array(), body.arrayOffset() + body.position(),
                 body.remaining(), null);
         Object datum = reader.read(null, decoder);
         if (!decoder.isEnd()) {
             throw new IOException("the body holds " + body.remaining() + " bytes, more than one record of the schema");
         }
-        return AvroJson.toJson(datum, schema);
+        return AvroJson.text(datum, schema);
     }
 
     @Override
     public JsonNode skeleton() {
-        return AvroJson.toJson(AvroSkeleton.of(schema), schema);
+        try {
+            return Json.mapper().readTree(AvroJson.text(AvroSkeleton.of(schema), schema));
+        } catch (IOException e) {
+            throw new UncheckedIOException(e);
+        }
     }
 
     @Override

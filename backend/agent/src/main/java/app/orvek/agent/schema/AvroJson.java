@@ -1,10 +1,11 @@
 package app.orvek.agent.schema;
 
 import app.orvek.agent.error.BadRequest;
+import app.orvek.agent.http.Json;
+import com.fasterxml.jackson.core.JsonGenerator;
 import com.fasterxml.jackson.databind.JsonNode;
-import com.fasterxml.jackson.databind.node.ArrayNode;
-import com.fasterxml.jackson.databind.node.JsonNodeFactory;
-import com.fasterxml.jackson.databind.node.ObjectNode;
+import java.io.IOException;
+import java.io.StringWriter;
 import java.math.BigDecimal;
 import java.math.BigInteger;
 import java.math.RoundingMode;
@@ -34,74 +35,88 @@ import org.apache.avro.generic.GenericRecord;
  * accepted too for all of them when writing).
  */
 final class AvroJson {
-    private static final JsonNodeFactory NODES = JsonNodeFactory.instance;
-
     private AvroJson() {
     }
 
-    static JsonNode toJson(Object datum, Schema schema) {
+    /** The compact JSON text of {@code datum}, written straight out: a browse decodes hundreds of records. */
+    static String text(Object datum, Schema schema) throws IOException {
+        StringWriter text = new StringWriter(256);
+        try (JsonGenerator json = Json.mapper().getFactory().createGenerator(text)) {
+            write(datum, schema, json);
+        }
+        return text.toString();
+    }
+
+    private static void write(Object datum, Schema schema, JsonGenerator json) throws IOException {
         LogicalType logical = schema.getLogicalType();
-        return switch (schema.getType()) {
+        switch (schema.getType()) {
             case RECORD -> {
-                ObjectNode object = NODES.objectNode();
+                json.writeStartObject();
                 GenericRecord record = (GenericRecord) datum;
                 for (Schema.Field field : schema.getFields()) {
-                    object.set(field.name(), toJson(record.get(field.pos()), field.schema()));
+                    json.writeFieldName(field.name());
+                    write(record.get(field.pos()), field.schema(), json);
                 }
-                yield object;
+                json.writeEndObject();
             }
-            case UNION -> toJson(datum, schema.getTypes().get(GenericData.get().resolveUnion(schema, datum)));
+            case UNION -> write(datum, schema.getTypes().get(GenericData.get().resolveUnion(schema, datum)), json);
             case ARRAY -> {
-                ArrayNode array = NODES.arrayNode();
+                json.writeStartArray();
                 for (Object item : (Iterable<?>) datum) {
-                    array.add(toJson(item, schema.getElementType()));
+                    write(item, schema.getElementType(), json);
                 }
-                yield array;
+                json.writeEndArray();
             }
             case MAP -> {
-                ObjectNode object = NODES.objectNode();
-                ((Map<?, ?>) datum).forEach((k, v) -> object.set(k.toString(), toJson(v, schema.getValueType())));
-                yield object;
+                json.writeStartObject();
+                for (Map.Entry<?, ?> entry : ((Map<?, ?>) datum).entrySet()) {
+                    json.writeFieldName(entry.getKey().toString());
+                    write(entry.getValue(), schema.getValueType(), json);
+                }
+                json.writeEndObject();
             }
-            case ENUM, STRING -> NODES.textNode(datum.toString());
-            case FIXED -> bytes(((GenericFixed) datum).bytes(), logical);
+            case ENUM, STRING -> json.writeString(datum.toString());
+            case FIXED -> json.writeString(bytesText(((GenericFixed) datum).bytes(), logical));
             case BYTES -> {
                 ByteBuffer buffer = ((ByteBuffer) datum).duplicate();
                 byte[] bytes = new byte[buffer.remaining()];
                 buffer.get(bytes);
-                yield bytes(bytes, logical);
+                json.writeString(bytesText(bytes, logical));
             }
             case INT -> {
                 int value = (Integer) datum;
                 if (logical instanceof LogicalTypes.Date) {
-                    yield NODES.textNode(LocalDate.ofEpochDay(value).toString());
+                    json.writeString(LocalDate.ofEpochDay(value).toString());
+                } else if (logical instanceof LogicalTypes.TimeMillis) {
+                    json.writeString(LocalTime.ofNanoOfDay(value * 1_000_000L).toString());
+                } else {
+                    json.writeNumber(value);
                 }
-                yield logical instanceof LogicalTypes.TimeMillis
-                        ? NODES.textNode(LocalTime.ofNanoOfDay(value * 1_000_000L).toString()) : NODES.numberNode(value);
             }
             case LONG -> {
                 long value = (Long) datum;
                 if (logical instanceof LogicalTypes.TimestampMillis) {
-                    yield NODES.textNode(Instant.ofEpochMilli(value).toString());
+                    json.writeString(Instant.ofEpochMilli(value).toString());
+                } else if (logical instanceof LogicalTypes.TimestampMicros) {
+                    json.writeString(Instant.EPOCH.plus(value, ChronoUnit.MICROS).toString());
+                } else if (logical instanceof LogicalTypes.TimeMicros) {
+                    json.writeString(LocalTime.ofNanoOfDay(value * 1_000L).toString());
+                } else {
+                    json.writeNumber(value);
                 }
-                if (logical instanceof LogicalTypes.TimestampMicros) {
-                    yield NODES.textNode(Instant.EPOCH.plus(value, ChronoUnit.MICROS).toString());
-                }
-                yield logical instanceof LogicalTypes.TimeMicros
-                        ? NODES.textNode(LocalTime.ofNanoOfDay(value * 1_000L).toString()) : NODES.numberNode(value);
             }
-            case FLOAT -> NODES.numberNode((Float) datum);
-            case DOUBLE -> NODES.numberNode((Double) datum);
-            case BOOLEAN -> NODES.booleanNode((Boolean) datum);
-            case NULL -> NODES.nullNode();
-        };
+            case FLOAT -> json.writeNumber((Float) datum);
+            case DOUBLE -> json.writeNumber((Double) datum);
+            case BOOLEAN -> json.writeBoolean((Boolean) datum);
+            case NULL -> json.writeNull();
+        }
     }
 
-    private static JsonNode bytes(byte[] bytes, LogicalType logical) {
+    private static String bytesText(byte[] bytes, LogicalType logical) {
         if (logical instanceof LogicalTypes.Decimal decimal) {
-            return NODES.textNode(new BigDecimal(new BigInteger(bytes), decimal.getScale()).toPlainString());
+            return new BigDecimal(new BigInteger(bytes), decimal.getScale()).toPlainString();
         }
-        return NODES.textNode(Base64.getEncoder().encodeToString(bytes));
+        return Base64.getEncoder().encodeToString(bytes);
     }
 
     /** The datum for {@code json}; a mismatch is a bad request naming the member by its path. */

@@ -55,8 +55,8 @@ final class JsonSchemaCodec implements SchemaCodec {
     }
 
     @Override
-    public JsonNode decode(ByteBuffer body) throws IOException {
-        return Json.mapper().readTree(body.array(), body.arrayOffset() + body.position(), body.remaining());
+    public String decode(ByteBuffer body) throws IOException {
+        return Json.mapper().readTree(body.array(), body.arrayOffset() + body.position(), body.remaining()).toString();
     }
 
     /** The declared properties with plain values of their types; anything else is left to the user. */

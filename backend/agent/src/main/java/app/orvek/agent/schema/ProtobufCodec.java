@@ -102,11 +102,11 @@ final class ProtobufCodec implements SchemaCodec {
     }
 
     @Override
-    public JsonNode decode(ByteBuffer body) throws IOException {
+    public String decode(ByteBuffer body) throws IOException {
         CodedInputStream in = CodedInputStream.newInstance(body);
         Descriptor message = message(indexes(in));
         DynamicMessage decoded = DynamicMessage.parseFrom(message, in);
-        return Json.mapper().readTree(printer.print(decoded));
+        return Json.mapper().readTree(printer.print(decoded)).toString();
     }
 
     /** The index list: a count, then each index; a count of 0 stands for the file's first message. */

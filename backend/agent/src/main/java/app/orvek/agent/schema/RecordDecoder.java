@@ -1,6 +1,5 @@
 package app.orvek.agent.schema;
 
-import com.fasterxml.jackson.databind.JsonNode;
 import java.nio.charset.StandardCharsets;
 
 /** Decodes the framed keys and values of one cluster's records; shared by a request's reader threads. */
@@ -29,14 +28,13 @@ public final class RecordDecoder {
             return new SchemaDecoding(null, id, null, null, e.getMessage());
         }
         SchemaFormat format = schema.codec().format();
-        JsonNode json;
+        String text;
         try {
-            json = schema.codec().decode(Framing.body(bytes));
+            text = schema.codec().decode(Framing.body(bytes));
         } catch (Exception e) {
             return new SchemaDecoding(format, id, schema.subject(), null,
                     "The bytes do not decode with schema " + id + ": " + e.getMessage());
         }
-        String text = json.toString();
         if (text.length() > MAX_JSON_CHARS) {
             return new SchemaDecoding(format, id, schema.subject(), null, "The decoded record is larger than 1 MiB");
         }

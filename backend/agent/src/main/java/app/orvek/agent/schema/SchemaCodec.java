@@ -9,8 +9,8 @@ import java.util.List;
 interface SchemaCodec {
     SchemaFormat format();
 
-    /** The record body after the schema id, as JSON; fails with the reason it cannot be read. */
-    JsonNode decode(ByteBuffer body) throws Exception;
+    /** The record body after the schema id, as compact JSON text; fails with the reason it cannot be read. */
+    String decode(ByteBuffer body) throws Exception;
 
     /** The body to write after the schema id; bad input is a bad request naming the field under {@code path}. */
     byte[] encode(JsonNode json, String path);
