@@ -5,7 +5,6 @@ import org.slf4j.LoggerFactory;
 
 /** Starts the agent with the settings of its environment and stops it cleanly on exit. */
 public final class Main {
-
     private Main() {
     }
 
