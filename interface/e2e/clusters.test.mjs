@@ -153,9 +153,11 @@ describe('cluster pages', () => {
     await page.waitForFunction(() => document.querySelectorAll('app-cluster-card').length === 3);
     assert.deepEqual(await cardNames(page), ['analytics', 'Billing', 'Orders']);
     await page.locator('aside').getByRole('link', { name: 'Dashboard' }).click();
+    await page.getByRole('heading', { name: 'Dashboard' }).waitFor();
     await page.locator('aside').getByRole('link', { name: 'Clusters' }).click();
+    // The box exists before its first render binds the kept term; the cards come in that render.
+    await page.waitForFunction(() => document.querySelectorAll('app-cluster-card').length === 3);
     assert.equal(await search.inputValue(), saslPort);
-    assert.equal((await cardNames(page)).length, 3);
     await search.fill('no such cluster');
     await page.getByText('No clusters yet').waitFor();
     await search.fill('');
