@@ -183,6 +183,8 @@ describe('interface foundation', () => {
     // The address bar follows once the navigation has ended, which may be after the page is drawn.
     await page.waitForURL(/#\/connection$/);
     assert.equal(await page.locator('app-shell').count(), 0);
+    // The button's label comes with the first render, which also fills the field.
+    await page.getByRole('button', { name: 'Connect' }).waitFor();
     const field = page.getByLabel('Agent address');
     assert.equal(await field.inputValue(), dead);
 
