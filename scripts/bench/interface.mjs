@@ -49,15 +49,20 @@ try {
       localStorage.setItem('orvek.backendUrl', url);
       new MutationObserver((_, observer) => {
         if (document.querySelector('app-cluster-card')) {
-          window.__firstCardMs = performance.now();
+          console.debug(`first card ${performance.now()}`);
           observer.disconnect();
         }
       }).observe(document, { childList: true, subtree: true });
     }, agent.origin);
     const page = await context.newPage();
+    // Told through the console: waiting on a selector would put the driver's own script (about 20 ms to
+    // compile) on the page's main thread while it is still rendering.
+    const firstCard = page.waitForEvent('console', {
+      predicate: (message) => message.text().startsWith('first card '),
+      timeout: 60_000,
+    });
     await page.goto(`${site.origin}/#/`);
-    await page.waitForSelector('app-cluster-card', { timeout: 60_000 });
-    const ms = await page.evaluate(() => window.__firstCardMs);
+    const ms = Number((await firstCard).text().slice('first card '.length));
     if (i > 0) renderMs.push(ms); // the first run warms the disk cache
     await context.close();
   }
