@@ -214,6 +214,8 @@ describe('topic pages', () => {
     await page.getByRole('tab', { name: 'Configuration' }).click();
     await page.getByRole('button', { name: 'Add partitions' }).click();
     const dialog = page.locator('app-add-partitions-dialog');
+    // The topic's name is drawn by the dialog's first render, which also fills the count.
+    await dialog.getByText(name, { exact: true }).waitFor();
     assert.equal(await dialog.getByLabel('New total partition count').inputValue(), '4');
     await dialog.getByLabel('New total partition count').fill('3');
     await dialog.getByRole('button', { name: 'Add partitions' }).click();
