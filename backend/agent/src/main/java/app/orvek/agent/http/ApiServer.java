@@ -3,6 +3,10 @@ package app.orvek.agent.http;
 import io.javalin.Javalin;
 import io.javalin.http.ContentType;
 import io.javalin.http.ServiceUnavailableResponse;
+import java.io.IOException;
+import java.net.InetAddress;
+import java.net.Socket;
+import java.nio.charset.StandardCharsets;
 import java.time.Duration;
 import java.util.List;
 import java.util.Set;
@@ -17,6 +21,8 @@ import org.eclipse.jetty.http.UriCompliance;
 public final class ApiServer {
     private static final String LOOPBACK = "127.0.0.1";
     private static final Duration READY_WAIT = Duration.ofSeconds(30);
+    /** The agent's own first request is only a head start, never worth holding the start for. */
+    private static final Duration OWN_REQUEST_WAIT = Duration.ofSeconds(2);
     private static final String HEALTH = "/actuator/health";
     /** Written as it stands: health must not wait for the JSON mapper, which is still being built at start. */
     private static final String UP = "{\"status\":\"UP\"}";
@@ -89,7 +95,23 @@ public final class ApiServer {
 
     public ApiServer start() {
         app.start();
+        prepareRequestPath();
         return this;
+    }
+
+    /**
+     * Asks itself for health once as it starts: the request path's first run sets up about two hundred classes,
+     * and done here it is not done by the interface's first probe while the rest of the agent is being made.
+     */
+    private void prepareRequestPath() {
+        try (Socket socket = new Socket(InetAddress.getLoopbackAddress(), port())) {
+            socket.setSoTimeout((int) OWN_REQUEST_WAIT.toMillis());
+            String request = "GET " + HEALTH + " HTTP/1.1\r\nHost: 127.0.0.1:" + port() + "\r\nConnection: close\r\n\r\n";
+            socket.getOutputStream().write(request.getBytes(StandardCharsets.US_ASCII));
+            socket.getInputStream().readAllBytes();
+        } catch (IOException e) {
+            // Only a head start: the first real request does this work instead.
+        }
     }
 
     public int port() {
