@@ -158,6 +158,7 @@ describe('cluster pages', () => {
     // The box exists before its first render binds the kept term; the cards come in that render.
     await page.waitForFunction(() => document.querySelectorAll('app-cluster-card').length === 3);
     assert.equal(await search.inputValue(), saslPort);
+    assert.equal((await cardNames(page)).length, 3);
     await search.fill('no such cluster');
     await page.getByText('No clusters yet').waitFor();
     await search.fill('');

@@ -4,7 +4,6 @@ import io.javalin.Javalin;
 import io.javalin.http.ContentType;
 import io.javalin.http.ServiceUnavailableResponse;
 import java.io.IOException;
-import java.net.InetAddress;
 import java.net.Socket;
 import java.nio.charset.StandardCharsets;
 import java.time.Duration;
@@ -104,9 +103,9 @@ public final class ApiServer {
      * and done here it is not done by the interface's first probe while the rest of the agent is being made.
      */
     private void prepareRequestPath() {
-        try (Socket socket = new Socket(InetAddress.getLoopbackAddress(), port())) {
+        try (Socket socket = new Socket(LOOPBACK, port())) {
             socket.setSoTimeout((int) OWN_REQUEST_WAIT.toMillis());
-            String request = "GET " + HEALTH + " HTTP/1.1\r\nHost: 127.0.0.1:" + port() + "\r\nConnection: close\r\n\r\n";
+            String request = "GET " + HEALTH + " HTTP/1.1\r\nHost: " + LOOPBACK + ":" + port() + "\r\nConnection: close\r\n\r\n";
             socket.getOutputStream().write(request.getBytes(StandardCharsets.US_ASCII));
             socket.getInputStream().readAllBytes();
         } catch (IOException e) {
