@@ -4,8 +4,12 @@ import app.orvek.harness.AgentProcess;
 import java.io.IOException;
 import java.net.InetSocketAddress;
 import java.net.Socket;
+import java.nio.ByteBuffer;
+import java.nio.MappedByteBuffer;
+import java.nio.channels.FileChannel;
 import java.nio.file.Files;
 import java.nio.file.Path;
+import java.nio.file.StandardOpenOption;
 import java.time.Duration;
 import java.util.ArrayList;
 import java.util.Arrays;
@@ -15,19 +19,18 @@ import java.util.concurrent.TimeUnit;
 
 /**
  * The desktop app from launch to the cluster list on screen, under Xvfb. The host offers no hook,
- * so the screen is captured over and over: the figure is the first capture that already shows the
- * final, settled picture (saved as build/bench/run/app-start.png to look at).
+ * so the screen is watched: Xvfb keeps it in a file it maps, which the bench reads every few
+ * milliseconds without a process of its own competing with the app. The figure is the moment the
+ * final, settled picture appeared (saved as build/bench/run/app-start.png to look at).
  */
 final class AppStartBench {
     private static final int WARMUPS = 1;
-    private static final int RUNS = 3;
+    private static final int RUNS = 7;
     private static final int AGENT_PORT = 8090;
     private static final long SETTLED_MS = 4_000;
     private static final long GIVE_UP_MS = 45_000;
     private static final String GOAL = "≤ 1.0 s";
-
-    private record Frame(double millis, int hash) {
-    }
+    private static final long POLL_MS = 5;
 
     /** When the window first showed anything, and when it first showed its settled picture. */
     private record Launch(double firstPaint, double settled) {
@@ -50,22 +53,23 @@ final class AppStartBench {
             Bench.register(agent.client, bootstrap);
         }
         int display = freeDisplay();
-        Process xvfb = new ProcessBuilder("Xvfb", ":" + display, "-screen", "0", "1280x800x24", "-nolisten", "tcp")
+        Path screens = Files.createDirectories(work.resolve("screen"));
+        Process xvfb = new ProcessBuilder("Xvfb", ":" + display, "-screen", "0", "1280x800x24", "-nolisten", "tcp",
+                "-fbdir", screens.toString())
                 .redirectErrorStream(true).redirectOutput(work.resolve("xvfb.log").toFile()).start();
-        try {
-            awaitDisplay(display);
+        try (Screen screen = awaitDisplay(display, screens.resolve("Xvfb_screen0"))) {
             Map<String, String> registered = Map.of("DISPLAY", ":" + display, "ORVEK_AGENT_DATA_DIR", data.toString());
             for (int i = 0; i < WARMUPS; i++) {
-                launchOnce(host, registered, work, null);
+                launchOnce(host, registered, screen, work, null);
             }
-            List<Launch> quiet = launches(host, () -> registered, work, "app-start.png");
+            List<Launch> quiet = launches(host, () -> registered, screen, work, "app-start.png");
             figures.add(figure, "median " + Stats.ms(settled(quiet)), GOAL, RUNS
-                    + " launches under Xvfb, screen polled; window first painted at " + Stats.ms(firstPaint(quiet)));
+                    + " launches under Xvfb, screen read every 5 ms; window first painted at " + Stats.ms(firstPaint(quiet)));
             try (BusyCore load = BusyCore.start()) {
-                List<Launch> busy = launches(host, () -> registered, work, null);
+                List<Launch> busy = launches(host, () -> registered, screen, work, null);
                 figures.add(figure + ", under load", "median " + Stats.ms(settled(busy)), GOAL, RUNS + " launches; " + load.note());
             }
-            List<Launch> fresh = launches(host, () -> freshHome(work, display), work, "app-first-launch.png");
+            List<Launch> fresh = launches(host, () -> freshHome(work, display), screen, work, "app-first-launch.png");
             figures.add("2. First launch, fresh home, to the empty cluster list", "median " + Stats.ms(settled(fresh)), GOAL, RUNS
                     + " launches, each with a home of its own (no profile, key file or database yet)");
         } finally {
@@ -78,10 +82,11 @@ final class AppStartBench {
         Map<String, String> next() throws IOException;
     }
 
-    private static List<Launch> launches(Path host, Environment environment, Path work, String picture) throws Exception {
+    private static List<Launch> launches(Path host, Environment environment, Screen screen, Path work, String picture)
+            throws Exception {
         List<Launch> launches = new ArrayList<>();
         for (int i = 0; i < RUNS; i++) {
-            launches.add(launchOnce(host, environment.next(), work, i == 0 ? picture : null));
+            launches.add(launchOnce(host, environment.next(), screen, work, i == 0 ? picture : null));
         }
         return launches;
     }
@@ -102,41 +107,39 @@ final class AppStartBench {
         return Stats.of(launches.stream().map(Launch::firstPaint).toList()).p50();
     }
 
-    private static Launch launchOnce(Path host, Map<String, String> environment, Path work, String picture) throws Exception {
+    private static Launch launchOnce(Path host, Map<String, String> environment, Screen screen, Path work, String picture)
+            throws Exception {
         ProcessBuilder builder = new ProcessBuilder(host.toString())
                 .redirectErrorStream(true).redirectOutput(work.resolve("host.log").toFile());
         builder.environment().putAll(environment);
-        String display = environment.get("DISPLAY");
-        int blank = capture(display);
+        screen.changed();
+        int blank = screen.fingerprint();
         long start = System.nanoTime();
         Process app = builder.start();
-        List<Frame> frames = new ArrayList<>();
         try {
+            double firstPaint = -1;
             double lastChange = 0;
             while (true) {
                 double at = (System.nanoTime() - start) / 1e6;
-                int hash = capture(display);
-                if (frames.isEmpty() || frames.get(frames.size() - 1).hash() != hash) {
+                if (screen.changed()) {
                     lastChange = at;
+                    firstPaint = firstPaint < 0 ? at : firstPaint;
                 }
-                frames.add(new Frame(at, hash));
-                if (at - lastChange >= SETTLED_MS && hash != blank) {
-                    break;
+                if (firstPaint >= 0 && at - lastChange >= SETTLED_MS && screen.fingerprint() != blank) {
+                    if (picture != null) {
+                        new ProcessBuilder("import", "-display", environment.get("DISPLAY"), "-window", "root",
+                                work.resolve(picture).toString()).start().waitFor(30, TimeUnit.SECONDS);
+                    }
+                    return new Launch(firstPaint, lastChange);
                 }
                 if (at > GIVE_UP_MS) {
                     throw new IllegalStateException("the window did not settle within " + GIVE_UP_MS + " ms");
                 }
-            }
-            if (picture != null) {
-                new ProcessBuilder("import", "-display", display, "-window", "root", work.resolve(picture).toString())
-                        .start().waitFor(30, TimeUnit.SECONDS);
+                Thread.sleep(POLL_MS);
             }
         } finally {
             stop(app);
         }
-        int last = frames.get(frames.size() - 1).hash();
-        return new Launch(frames.stream().filter(f -> f.hash() != blank).findFirst().orElseThrow().millis(),
-                frames.stream().filter(f -> f.hash() == last).findFirst().orElseThrow().millis());
     }
 
     /** Ends the host and the agent it launched (a host ended by a signal leaves its agent running). */
@@ -152,12 +155,39 @@ final class AppStartBench {
         }
     }
 
-    private static int capture(String display) throws Exception {
-        Process p = new ProcessBuilder("import", "-display", display, "-window", "root", "-silent", "rgb:-")
-                .redirectError(ProcessBuilder.Redirect.DISCARD).start();
-        byte[] pixels = p.getInputStream().readAllBytes();
-        p.waitFor(30, TimeUnit.SECONDS);
-        return Arrays.hashCode(pixels);
+    /** Xvfb's screen as the file it maps: its pixels change in place as the window draws. */
+    private static final class Screen implements AutoCloseable {
+        private final FileChannel file;
+        private final MappedByteBuffer pixels;
+        private final ByteBuffer seen;
+
+        Screen(Path path) throws IOException {
+            file = FileChannel.open(path, StandardOpenOption.READ);
+            pixels = file.map(FileChannel.MapMode.READ_ONLY, 0, file.size());
+            seen = ByteBuffer.allocate(pixels.capacity());
+            changed();
+        }
+
+        /** Whether the screen differs from the one seen last time; remembers it. */
+        boolean changed() {
+            if (pixels.mismatch(seen) < 0) {
+                return false;
+            }
+            seen.clear();
+            seen.put(pixels.duplicate());
+            seen.clear();
+            return true;
+        }
+
+        /** The screen seen last, in short. */
+        int fingerprint() {
+            return Arrays.hashCode(seen.array());
+        }
+
+        @Override
+        public void close() throws IOException {
+            file.close();
+        }
     }
 
     private static int freeDisplay() {
@@ -169,10 +199,11 @@ final class AppStartBench {
         throw new IllegalStateException("no free X display number");
     }
 
-    private static void awaitDisplay(int display) throws InterruptedException {
-        for (int i = 0; i < 100 && !Files.exists(Path.of("/tmp/.X11-unix/X" + display)); i++) {
+    private static Screen awaitDisplay(int display, Path screen) throws InterruptedException, IOException {
+        for (int i = 0; i < 100 && !(Files.exists(Path.of("/tmp/.X11-unix/X" + display)) && Files.exists(screen)); i++) {
             Thread.sleep(100);
         }
+        return new Screen(screen);
     }
 
     private static boolean listening(int port) {
