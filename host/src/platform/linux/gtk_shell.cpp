@@ -199,6 +199,11 @@ class GtkShell final : public Shell {
 }  // namespace
 
 Result<std::unique_ptr<Shell>> build_shell(const ShellConfig& config) {
+  // Nothing in the window draws with OpenGL (the web view is told not to either), but GDK would
+  // still load the GL driver to list the display's GL visuals: tens of milliseconds (on a machine
+  // without a GPU, a software driver and its compiler library) before the agent can be launched.
+  // Set while the host is still one thread, and only where the user has not chosen otherwise.
+  g_setenv("GDK_GL", "disable", FALSE);
   if (!gtk_init_check(nullptr, nullptr)) {
     const char* display = g_getenv("DISPLAY");
     return Error{std::string("cannot open display ") + (display != nullptr ? display : "(DISPLAY is not set)")};
