@@ -80,6 +80,18 @@ describe('AppComponent', () => {
     expect(created).toEqual(['list']);
   });
 
+  it('keeps the starting screen up when the agent answers before the first page is made', async () => {
+    const { state, shown, fixture } = render();
+    state.set('ready');
+    // Nothing would be drawn but an empty window: the page is still being made.
+    expect(shown().textContent).toContain('Starting the local agent…');
+    expect(shown().querySelector('router-outlet')!.parentElement!.classList).toContain('invisible');
+    await TestBed.inject(Router).navigateByUrl('/clusters');
+    await fixture.whenStable();
+    expect(shown().textContent).not.toContain('Starting the local agent…');
+    expect(shown().textContent).toContain('the cluster list');
+  });
+
   it('names the probed address on the failure card and offers both ways out', async () => {
     const { state, agent, fixture, shown, button } = render();
     await TestBed.inject(Router).navigateByUrl('/clusters');

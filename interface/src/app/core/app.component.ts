@@ -1,5 +1,13 @@
-import { ChangeDetectionStrategy, Component, inject } from '@angular/core';
-import { Router, RouterOutlet } from '@angular/router';
+import { ChangeDetectionStrategy, Component, computed, inject } from '@angular/core';
+import { toSignal } from '@angular/core/rxjs-interop';
+import {
+  NavigationCancel,
+  NavigationEnd,
+  NavigationError,
+  Router,
+  RouterOutlet,
+} from '@angular/router';
+import { filter, map, take } from 'rxjs';
 import { AgentFailureCardComponent } from './agent-failure-card.component';
 import { AgentService } from './agent.service';
 import { BackendService } from './backend.service';
@@ -8,9 +16,10 @@ import { ThemeService } from './theme.service';
 import { ToastContainerComponent } from './toast-container.component';
 
 /**
- * Shows the pages once the agent has answered; the toasts in every case. While it starts, the
- * pages are already made, unseen behind the starting screen, so that they show the moment it
- * answers (their requests wait for it); a failure card replaces them.
+ * Shows the pages once the agent has answered and the first page is made; the toasts in every
+ * case. While it starts, the pages are made unseen behind the starting screen, so that they show
+ * the moment it answers (their requests wait for it); an agent quicker than the first page keeps
+ * the starting screen up rather than leaving the window empty. A failure card replaces them.
  */
 @Component({
   selector: 'app-root',
@@ -25,12 +34,12 @@ import { ToastContainerComponent } from './toast-container.component';
   host: { class: 'grid h-full grid-cols-[minmax(0,1fr)] grid-rows-[minmax(0,1fr)]' },
   template: `
     @if (agent.ready() || agent.state() === 'starting') {
-      <div class="col-start-1 row-start-1" [class.invisible]="!agent.ready()">
+      <div class="col-start-1 row-start-1" [class.invisible]="!pagesShown()">
         <router-outlet />
       </div>
     }
-    @if (!agent.ready()) {
-      @if (agent.state() === 'starting') {
+    @if (!pagesShown()) {
+      @if (agent.ready() || agent.state() === 'starting') {
         <app-starting-screen class="col-start-1 row-start-1" />
       } @else {
         <app-agent-failure-card
@@ -50,6 +59,21 @@ export class AppComponent {
   private readonly router = inject(Router);
   protected readonly agent = inject(AgentService);
   protected readonly backend = inject(BackendService);
+  /** The first navigation has ended, one way or another: its page, if any, is made. */
+  private readonly firstPageMade = toSignal(
+    this.router.events.pipe(
+      filter(
+        (event) =>
+          event instanceof NavigationEnd ||
+          event instanceof NavigationCancel ||
+          event instanceof NavigationError,
+      ),
+      take(1),
+      map(() => true),
+    ),
+    { initialValue: false },
+  );
+  protected readonly pagesShown = computed(() => this.agent.ready() && this.firstPageMade());
 
   /**
    * Navigates first: dismissing first would show the page behind the card for a moment, and the
