@@ -33,20 +33,10 @@ truststore_password=orvek-trust
 keystore_password=orvek-keystore
 client_keystore_password=orvek-client
 
-java_bin() {
-  if [ -n "${JAVA_HOME:-}" ] && [ -x "$JAVA_HOME/bin/java" ]; then echo "$JAVA_HOME/bin/java"; else command -v java; fi
-}
-
-keytool_bin() {
-  if [ -n "${JAVA_HOME:-}" ] && [ -x "$JAVA_HOME/bin/keytool" ]; then echo "$JAVA_HOME/bin/keytool"; else command -v keytool; fi
-}
+source "$root/scripts/lib/sandbox-common.sh"
 
 is_running() {
   [ -f "$pid_file" ] && kill -0 "$(cat "$pid_file")" 2>/dev/null
-}
-
-port_open() {
-  (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null
 }
 
 all_ports_open() {
@@ -107,20 +97,10 @@ raise_file_limit() {
   ulimit -Sn "$(ulimit -Hn)" 2>/dev/null || echo "local-kafka: could not raise the open-file limit above $(ulimit -Sn)" >&2
 }
 
-resolve_jars() {
-  local stamp="$libs/.resolved"
-  if [ -f "$stamp" ] && [ "$stamp" -nt "$root/scripts/sandbox/pom.xml" ]; then return; fi
-  echo "local-kafka: resolving the broker's jars with Maven"
-  rm -rf "$libs"
-  mvn -B -q -f "$root/scripts/sandbox/pom.xml" dependency:copy-dependencies \
-    -DoutputDirectory="$libs" -DincludeScope=runtime
-  touch "$stamp"
-}
-
 make_certificates() {
   mkdir -p "$ssl"
   local keytool
-  keytool="$(keytool_bin)"
+  keytool="$(jdk_tool keytool)"
   if [ ! -f "$ssl/client.truststore.p12" ]; then
     echo "local-kafka: creating the sandbox broker's TLS certificate"
     rm -f "$ssl/server.keystore.p12"
@@ -216,7 +196,7 @@ start() {
     return
   fi
   mkdir -p "$state"
-  resolve_jars
+  resolve_broker_jars "$root" "$libs" local-kafka
   make_certificates
   write_config
   format_storage

@@ -17,9 +17,7 @@ log_file="$state/registry.log"
 if [ -n "$tls_keystore" ]; then scheme=https; else scheme=http; fi
 probe_url="$scheme://127.0.0.1:$port/apis/ccompat/v7/subjects"
 
-java_bin() {
-  if [ -n "${JAVA_HOME:-}" ] && [ -x "$JAVA_HOME/bin/java" ]; then echo "$JAVA_HOME/bin/java"; else command -v java; fi
-}
+source "$root/scripts/lib/sandbox-common.sh"
 
 is_running() {
   [ -f "$pid_file" ] && kill -0 "$(cat "$pid_file")" 2>/dev/null

@@ -16,9 +16,7 @@ controller_port() { echo $((base_port + $1 + 2)); }
 node_dir() { echo "$state/node-$1"; }
 pid_file() { echo "$(node_dir "$1")/broker.pid"; }
 
-java_bin() {
-  if [ -n "${JAVA_HOME:-}" ] && [ -x "$JAVA_HOME/bin/java" ]; then echo "$JAVA_HOME/bin/java"; else command -v java; fi
-}
+source "$root/scripts/lib/sandbox-common.sh"
 
 is_running() {
   local pid_file
@@ -26,25 +24,11 @@ is_running() {
   [ -f "$pid_file" ] && kill -0 "$(cat "$pid_file")" 2>/dev/null
 }
 
-port_open() {
-  (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null
-}
-
 require_node() {
   case "${1:-}" in
     1 | 2 | 3) ;;
     *) echo "cluster: name a node, 1, 2 or 3" >&2; exit 2 ;;
   esac
-}
-
-resolve_jars() {
-  local stamp="$libs/.resolved"
-  if [ -f "$stamp" ] && [ "$stamp" -nt "$root/scripts/sandbox/pom.xml" ]; then return; fi
-  echo "cluster: resolving the brokers' jars with Maven"
-  rm -rf "$libs"
-  mvn -B -q -f "$root/scripts/sandbox/pom.xml" dependency:copy-dependencies \
-    -DoutputDirectory="$libs" -DincludeScope=runtime
-  touch "$stamp"
 }
 
 voters() {
@@ -133,7 +117,7 @@ wait_ready() {
 
 start() {
   mkdir -p "$state"
-  resolve_jars
+  resolve_broker_jars "$root" "$libs" cluster
   local n
   for n in "${nodes[@]}"; do launch "$n"; done
   if ! wait_ready "${nodes[@]}"; then
@@ -177,7 +161,7 @@ stop_broker() {
 
 start_broker() {
   require_node "$1"
-  resolve_jars
+  resolve_broker_jars "$root" "$libs" cluster
   launch "$1"
   wait_ready "$1"
   echo "cluster: node $1 running on 127.0.0.1:$(plaintext_port "$1")"
