@@ -33,13 +33,13 @@ import { ToastContainerComponent } from './toast-container.component';
   // One cell holds the pages and the screen in front of them.
   host: { class: 'grid h-full grid-cols-[minmax(0,1fr)] grid-rows-[minmax(0,1fr)]' },
   template: `
-    @if (agent.ready() || agent.state() === 'starting') {
+    @if (!agentFailed()) {
       <div class="col-start-1 row-start-1" [class.invisible]="!pagesShown()">
         <router-outlet />
       </div>
     }
     @if (!pagesShown()) {
-      @if (agent.ready() || agent.state() === 'starting') {
+      @if (!agentFailed()) {
         <app-starting-screen class="col-start-1 row-start-1" />
       } @else {
         <app-agent-failure-card
@@ -72,6 +72,10 @@ export class AppComponent {
       map(() => true),
     ),
     { initialValue: false },
+  );
+  /** The wait ended without an answer and the user has not gone on without one. */
+  protected readonly agentFailed = computed(
+    () => !this.agent.ready() && this.agent.state() !== 'starting',
   );
   protected readonly pagesShown = computed(() => this.agent.ready() && this.firstPageMade());
 
