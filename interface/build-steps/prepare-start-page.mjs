@@ -17,7 +17,7 @@ const START_PAGE_SOURCES = [
   'src/app/pages/clusters/cluster-list.component.ts',
 ];
 
-const COMPILE_HINT = '//# allFunctionsCalledOnLoad\n';
+const COMPILE_HINT = Buffer.from('//# allFunctionsCalledOnLoad\n');
 const COMPILE_HINT_MIN_BYTES = 32 * 1024;
 
 const root = join(dirname(fileURLToPath(import.meta.url)), '..', 'dist', 'orvek');
@@ -59,9 +59,9 @@ for (const path of needed) {
   const script = readFileSync(scriptPath);
   if (
     script.length >= COMPILE_HINT_MIN_BYTES &&
-    !script.toString('utf8', 0, COMPILE_HINT.length).startsWith(COMPILE_HINT)
+    !script.subarray(0, COMPILE_HINT.length).equals(COMPILE_HINT)
   ) {
-    writeFileSync(scriptPath, Buffer.concat([Buffer.from(COMPILE_HINT), script]));
+    writeFileSync(scriptPath, Buffer.concat([COMPILE_HINT, script]));
     compileHints++;
   }
 }
