@@ -7,7 +7,9 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 
-agent_jar=backend/agent/build/libs/orvek-agent.jar
+# The suites that start the agent start it as the app ships it: the staged jar on the staged runtime.
+staged_jar=build/orvek/agent/orvek-agent.jar
+staged_java=build/orvek/agent/runtime/bin/java
 sandbox_classes=scripts/sandbox/build/classes
 # Each suite's name and what it needs built; the Maven suites build themselves.
 suite_builds=(
@@ -16,9 +18,9 @@ suite_builds=(
   "host build/host/CTestTestfile.cmake"
   "host-windows build/host-windows/orvek_tests.exe"
   "package build/host/orvek_package_test"
-  "agent-faults $agent_jar"
+  "agent-faults $staged_jar $staged_java"
   "interface-unit interface/node_modules/.package-lock.json"
-  "interface-e2e interface/node_modules/.package-lock.json interface/dist/orvek/browser/index.html $agent_jar"
+  "interface-e2e interface/node_modules/.package-lock.json interface/dist/orvek/browser/index.html $staged_jar $staged_java"
 )
 unbuilt=()
 for entry in "${suite_builds[@]}"; do
@@ -60,7 +62,12 @@ if ! scripts/local-schema-registry.sh status >/dev/null 2>&1; then
   started_registry=true
 fi
 
-export ORVEK_AGENT_JAR="$root/$agent_jar"
+export ORVEK_AGENT_JAR="$root/$staged_jar"
+export ORVEK_AGENT_JAVA="$root/$staged_java"
+# The agent's own tests run on the JDK its runtime is linked from.
+# shellcheck source=lib/agent-runtime-jdk.sh
+. scripts/lib/agent-runtime-jdk.sh
+agent_test_java="$(agent_runtime_jdk)/bin/java"
 failed=()
 began=$SECONDS
 
@@ -87,7 +94,7 @@ suite sandbox java -cp "$sandbox_classpath" app.orvek.sandbox.SandboxCheck build
 suite sandbox-faults java -cp "$sandbox_classpath" app.orvek.sandbox.SandboxFaultsCheck scripts/local-kafka.sh build/sandbox/libs
 suite host ctest --test-dir build/host --output-on-failure
 suite host-windows scripts/run-under-wine.sh build/host-windows/orvek_tests.exe
-suite agent mvn -B -q -pl backend/agent -am verify
+suite agent mvn -B -q -pl backend/agent -am verify -Djvm="$agent_test_java"
 suite agent-faults mvn -B -q -pl tests/agent-faults -am verify
 suite package tests/package/run.sh
 suite interface-unit npm --prefix interface test

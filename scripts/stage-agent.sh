@@ -6,18 +6,21 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jar="$root/backend/agent/build/libs/orvek-agent.jar"
 bundle="$root/build/orvek/agent"
 runtime="$bundle/runtime"
-# Class-data sharing: the classes one training start loaded, mapped by every later start instead of
-# loaded again. Kept as the runtime's default archive, which the JVM finds beside itself wherever the
-# bundle is moved. Java 17 checks the class path recorded in it literally (or as the same file), so it
-# names the jar relative to its folder, the folder the host starts the agent in.
+# Class-data sharing: the classes one training start loaded (from Java 25 on, also linked), mapped by
+# every later start instead of loaded again. Kept as the runtime's default archive, which the JVM finds
+# beside itself wherever the bundle is moved. The JVM checks the class path recorded in it literally (or as
+# the same file), so it names the jar relative to its folder, the folder the host starts the agent in.
 archive="$runtime/lib/server/classes.jsa"
+# shellcheck source=lib/agent-runtime-jdk.sh
+. "$root/scripts/lib/agent-runtime-jdk.sh"
+jdk="$(agent_runtime_jdk)"
+feature="$(jdk_feature "$jdk")"
 
 if [ ! -f "$jar" ]; then
   echo "stage-agent: $jar is missing; run 'make agent' first" >&2
   exit 1
 fi
 
-jdk="$(dirname "$(dirname "$(readlink -f "$(command -v javac)")")")"
 mkdir -p "$bundle"
 # Copied only when it changed: the class archive is valid for exactly this file and its time stamp.
 cmp -s "$jar" "$bundle/orvek-agent.jar" || install -m 0644 "$jar" "$bundle/orvek-agent.jar"
@@ -43,12 +46,20 @@ stage_sqlite_library() {
 }
 stage_sqlite_library
 
-# A training start that lists the classes it loads, then the archive dumped from that list.
+# A training start, and the archive made of what it loaded: Java 25 writes it as the start exits; Java 17
+# lists the classes, and a second run dumps the archive from the list.
 train_class_archive() {
-  local data port=""
+  local data port="" record
   data="$(mktemp -d)"
-  (cd "$bundle" && ORVEK_AGENT_PORT=0 ORVEK_AGENT_DATA_DIR="$data" exec "$runtime/bin/java" -Xshare:off \
-    -XX:DumpLoadedClassList="$data/classes.list" -jar orvek-agent.jar >"$data/agent.log" 2>&1) &
+  # The training start must not map the archive it replaces.
+  rm -f "$archive"
+  if ((feature >= 25)); then
+    record=(-XX:AOTCacheOutput="$data/classes.jsa")
+  else
+    record=(-Xshare:off -XX:DumpLoadedClassList="$data/classes.list")
+  fi
+  (cd "$bundle" && ORVEK_AGENT_PORT=0 ORVEK_AGENT_DATA_DIR="$data" exec "$runtime/bin/java" "${record[@]}" \
+    -jar orvek-agent.jar >"$data/agent.log" 2>&1) &
   local pid=$!
   for _ in $(seq 1 240); do
     port="$(grep -o 'listening on http://127.0.0.1:[0-9]*' "$data/agent.log" | grep -o '[0-9]*$' || true)"
@@ -63,11 +74,7 @@ train_class_archive() {
   fi
   kill "$pid" 2>/dev/null || true
   wait "$pid" || true
-  rm -f "$archive"
-  # The dump warns about each listed class it leaves out (proxies, JFR events); only failure matters.
-  if [ -n "$port" ] && [ -s "$data/classes.list" ] &&
-    (cd "$bundle" && "$runtime/bin/java" -Xshare:dump -XX:SharedClassListFile="$data/classes.list" \
-      -XX:SharedArchiveFile="$archive" -cp orvek-agent.jar >"$data/dump.log" 2>&1); then
+  if [ -n "$port" ] && dump_class_archive "$data"; then
     echo "stage-agent: class archive recorded"
   else
     rm -f "$archive"
@@ -77,9 +84,21 @@ train_class_archive() {
   rm -rf "$data"
 }
 
-# Rebuild the runtime only when the jar, or how this script links it, changed since the last one was made.
+# The archive from the training start's record in $1, in the runtime.
+dump_class_archive() {
+  if ((feature >= 25)); then
+    [ -s "$1/classes.jsa" ] && mv "$1/classes.jsa" "$archive"
+  else
+    # The dump warns about each listed class it leaves out (proxies, JFR events); only failure matters.
+    [ -s "$1/classes.list" ] &&
+      (cd "$bundle" && "$runtime/bin/java" -Xshare:dump -XX:SharedClassListFile="$1/classes.list" \
+        -XX:SharedArchiveFile="$archive" -cp orvek-agent.jar >"$1/dump.log" 2>&1)
+  fi
+}
+
+# Rebuild the runtime only when the jar, the JDK or how this script links it changed since the last one was made.
 stamp="$runtime/.built-from"
-jar_sum="$(cat "$jar" "${BASH_SOURCE[0]}" | sha256sum | cut -d' ' -f1)"
+jar_sum="$( (cat "$jar" "${BASH_SOURCE[0]}" "$jdk/release" && echo "$jdk") | sha256sum | cut -d' ' -f1)"
 if [ -x "$runtime/bin/java" ] && [ "$(cat "$stamp" 2>/dev/null)" = "$jar_sum" ]; then
   if [ ! -f "$archive" ] || [ "$bundle/orvek-agent.jar" -nt "$archive" ]; then
     train_class_archive
@@ -88,7 +107,7 @@ if [ -x "$runtime/bin/java" ] && [ "$(cat "$stamp" 2>/dev/null)" = "$jar_sum" ];
   exit 0
 fi
 
-modules="$("$jdk/bin/jdeps" --ignore-missing-deps --multi-release 17 --print-module-deps "$jar")"
+modules="$("$jdk/bin/jdeps" --ignore-missing-deps --multi-release "$feature" --print-module-deps "$jar")"
 # Loaded through service lookup or reflection, which jdeps cannot see: EC ciphers for TLS,
 # JMX for the Kafka client's metrics, Unsafe for compression codecs, DNS for bootstrap lookups.
 modules="$(echo "$modules,jdk.crypto.ec,java.management,jdk.unsupported,jdk.naming.dns" | tr , '\n' | sort -u | paste -sd,)"
@@ -110,8 +129,10 @@ runtime_options=(
   -XX:TrimNativeHeapInterval=10000 -XX:ReservedCodeCacheSize=64m -XX:CompileThresholdScaling=4
 )
 # The runtime maps its default archive on every start; one that does not fit is skipped without a word.
+# Java 21 renamed the compression levels; zip-6 is the old level 2.
+if ((feature >= 21)); then compress=zip-6; else compress=2; fi
 "$jdk/bin/jlink" --add-modules "$modules" --strip-debug --no-header-files --no-man-pages \
-  --compress=2 --add-options="${runtime_options[*]}" --output "$runtime"
+  --compress="$compress" --add-options="${runtime_options[*]}" --output "$runtime"
 echo "$jar_sum" > "$stamp"
 "$runtime/bin/java" -version
 train_class_archive

@@ -4,7 +4,7 @@ import { createWriteStream, existsSync } from 'node:fs';
 import { mkdtemp, readFile, rm } from 'node:fs/promises';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
+import { dirname, join, resolve } from 'node:path';
 
 const READY_WITHIN_MS = 90_000;
 
@@ -31,7 +31,9 @@ export async function startAgent(allowedOrigin) {
   const dataDir = await mkdtemp(join(tmpdir(), 'orvek-e2e-agent-'));
   const log = join(dataDir, 'agent.log');
   const out = createWriteStream(log);
-  const child = spawn('java', ['-jar', jar], {
+  // The test run names the staged runtime; in the jar's folder, as the host starts it, its class archive matches.
+  const child = spawn(process.env.ORVEK_AGENT_JAVA ?? 'java', ['-jar', jar], {
+    cwd: dirname(jar),
     env: {
       ...process.env,
       ORVEK_AGENT_PORT: String(port),

@@ -31,7 +31,7 @@ public final class Bench {
         String bootstrap = args[1];
         Path bundle = root.resolve("build/orvek/agent");
         Path work = Files.createDirectories(root.resolve("build/bench/run"));
-        String machine = Machine.describe();
+        String machine = Machine.describe(bundle.resolve("runtime/release"));
         System.out.println("machine: " + machine);
 
         Set<String> only = args.length > 2 ? Set.of(args[2].split(",")) : null;

@@ -9,7 +9,8 @@ final class Machine {
     private Machine() {
     }
 
-    static String describe() throws IOException {
+    /** {@code runtimeRelease}: the staged runtime's release file, which names the Java the agent runs on. */
+    static String describe(Path runtimeRelease) throws IOException {
         String cpu = Files.readAllLines(Path.of("/proc/cpuinfo")).stream()
                 .filter(line -> line.startsWith("model name"))
                 .map(line -> line.substring(line.indexOf(':') + 1).trim())
@@ -19,9 +20,13 @@ final class Machine {
                 .mapToLong(line -> Long.parseLong(line.replaceAll("\\D", "")))
                 .findFirst().orElse(0);
         String load = Files.readString(Path.of("/proc/loadavg")).split(" ")[0];
-        return String.format("%s %s · %s · %d cores · %.0f GiB · Java %s · load %s",
+        String agentJava = Files.readAllLines(runtimeRelease).stream()
+                .filter(line -> line.startsWith("JAVA_VERSION="))
+                .map(line -> line.substring(line.indexOf('=') + 1).replace("\"", ""))
+                .findFirst().orElse("unknown");
+        return String.format("%s %s · %s · %d cores · %.0f GiB · Java %s (agent: Java %s) · load %s",
                 System.getProperty("os.name"), System.getProperty("os.version"), cpu,
                 Runtime.getRuntime().availableProcessors(), memKb / 1024.0 / 1024.0,
-                System.getProperty("java.version"), load);
+                System.getProperty("java.version"), agentJava, load);
     }
 }

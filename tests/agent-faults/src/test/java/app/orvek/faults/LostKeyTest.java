@@ -41,7 +41,7 @@ class LostKeyTest {
         Path key = dataDir.resolve("orvek-agent.key");
         Files.delete(key);
 
-        AgentProcess restarted = AgentProcess.spawn(AgentProcess.JAVA, Sandbox.agentJar(), dataDir, "");
+        AgentProcess restarted = AgentProcess.spawn(Sandbox.agentJava(), Sandbox.agentJar(), dataDir, "");
         try (restarted) {
             assertNotEquals(0, restarted.awaitExit(Duration.ofSeconds(60)));
             assertTrue(restarted.log().contains(key.toString()), restarted.log());

@@ -56,7 +56,7 @@ public final class AgentProcess implements AutoCloseable {
 
     /** Starts the built agent jar on a data folder of its own and waits until it answers. */
     public static AgentProcess start(Path dataDir) throws Exception {
-        AgentProcess agent = spawn(JAVA, Sandbox.agentJar(), dataDir, "");
+        AgentProcess agent = spawn(Sandbox.agentJava(), Sandbox.agentJar(), dataDir, "");
         agent.awaitHealthy(Duration.ofSeconds(60));
         return agent;
     }

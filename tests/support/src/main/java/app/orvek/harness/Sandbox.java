@@ -135,6 +135,12 @@ public final class Sandbox {
         return jar;
     }
 
+    /** The Java the tests start the agent with: ORVEK_AGENT_JAVA when set (the test run's staged runtime), the caller's otherwise. */
+    public static Path agentJava() {
+        String explicit = System.getenv("ORVEK_AGENT_JAVA");
+        return explicit != null && !explicit.isBlank() ? Path.of(explicit) : AgentProcess.JAVA;
+    }
+
     public static Path repoRoot() {
         Path dir = Path.of("").toAbsolutePath();
         while (dir != null && !Files.exists(dir.resolve("scripts/local-kafka.sh"))) {

@@ -1,0 +1,24 @@
+# Which JDK the agent's runtime is linked from, shared by the staging script and the test run (which starts
+# the agent's tests on that same Java). Sourced; defines functions only.
+
+# The release number of the JDK at $1 (17, 25, ...).
+jdk_feature() {
+  sed -n 's/^JAVA_VERSION="\([0-9]*\).*/\1/p' "$1/release"
+}
+
+# The newest JDK of release 25 or later under /usr/lib/jvm (Debian's place; a Temurin JDK beside the
+# build's), else the JDK whose javac builds the agent. From 25 on, the runtime's archive can hold the
+# agent's classes already loaded and linked, which starts the agent sooner than Java 17's archive of parsed
+# classes. The agent is built for Java 17 and runs on either.
+agent_runtime_jdk() {
+  local best="" best_feature=24 home feature
+  for home in /usr/lib/jvm/*/; do
+    home="${home%/}"
+    [ -x "$home/bin/jlink" ] && [ -x "$home/bin/jdeps" ] && [ -f "$home/release" ] || continue
+    feature="$(jdk_feature "$home")"
+    if [ -n "$feature" ] && [ "$feature" -gt "$best_feature" ]; then
+      best="$home" best_feature="$feature"
+    fi
+  done
+  if [ -n "$best" ]; then echo "$best"; else dirname "$(dirname "$(readlink -f "$(command -v javac)")")"; fi
+}
