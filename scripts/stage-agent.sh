@@ -10,6 +10,8 @@ runtime="$bundle/runtime"
 # every later start instead of loaded again. Kept as the runtime's default archive, which the JVM finds
 # beside itself wherever the bundle is moved. The JVM checks the class path recorded in it literally (or as
 # the same file), so it names the jar relative to its folder, the folder the host starts the agent in.
+# Java 25.0.3 leaves the jar itself unchecked (JDK-8377932, mended in 25.0.4): the archive is made anew here
+# whenever the jar changes, and the packages carry the two together.
 archive="$runtime/lib/server/classes.jsa"
 # shellcheck source=lib/agent-runtime-jdk.sh
 . "$root/scripts/lib/agent-runtime-jdk.sh"

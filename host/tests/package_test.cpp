@@ -197,12 +197,12 @@ TEST_F(PackageTest, UnpackedTarballRunsAnywhereWithItsClassArchive) {
   ASSERT_TRUE(close_window(window->id));
   EXPECT_EQ(host->wait_for_exit(20s), std::optional<int>(0)) << host->err();
 
-  // The same check refuses a runtime whose archive no longer fits its jar: it does detect a lost one.
-  fs::last_write_time(dir / "agent/orvek-agent.jar", fs::file_time_type::clock::now());
-  const auto refused = run_command("cd " + quoted(dir / "agent") + " && timeout 30 runtime/bin/java -jar " +
-                                   quoted(dir / "agent/orvek-agent.jar"));
-  EXPECT_NE(refused.status, 0);
-  EXPECT_NE(refused.out.find("Unable to use shared archive"), std::string::npos) << refused.out;
+  // Started as the host starts it, the moved copy takes the agent's own classes from that archive, not the jar.
+  const auto traced = run_command("cd " + quoted(dir / "agent") + " && ORVEK_AGENT_PORT=8090 ORVEK_AGENT_DATA_DIR=" +
+                                  quoted(temp_.path() / "traced-data") + " timeout 5 runtime/bin/java -Xlog:class+load -jar " +
+                                  quoted(dir / "agent/orvek-agent.jar"));
+  EXPECT_NE(traced.out.find("app.orvek.agent.Main source: shared objects file"), std::string::npos)
+      << traced.out.substr(0, 4000);
 }
 
 }  // namespace
