@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs every suite (sandbox checks, host, host for Windows under wine, agent, fault tests, interface unit and
+# Runs every suite (script tests, sandbox checks, host, host for Windows under wine, agent, fault tests, interface unit and
 # browser tests) and fails if any fails. A suite whose build is missing fails the run before anything starts:
 # skipped, it would pass untested.
 set -euo pipefail
@@ -13,6 +13,7 @@ staged_java=build/orvek/agent/runtime/bin/java
 sandbox_classes=scripts/sandbox/build/classes
 # Each suite's name and what it needs built; the Maven suites build themselves.
 suite_builds=(
+  "scripts backend/agent/build/libs/orvek-agent.jar"
   "sandbox $sandbox_classes/app/orvek/sandbox/SandboxCheck.class"
   "sandbox-faults $sandbox_classes/app/orvek/sandbox/SandboxFaultsCheck.class"
   "host build/host/CTestTestfile.cmake"

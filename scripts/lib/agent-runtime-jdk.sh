@@ -6,12 +6,23 @@ jdk_feature() {
   sed -n 's/^JAVA_VERSION="\([0-9]*\).*/\1/p' "$1/release"
 }
 
-# The newest JDK of release 25 or later under /usr/lib/jvm (Debian's place; a Temurin JDK beside the
-# build's), else the JDK whose javac builds the agent. From 25 on, the runtime's archive can hold the
-# agent's classes already loaded and linked, which starts the agent sooner than Java 17's archive of parsed
-# classes. The agent is built for Java 17 and runs on either.
+# The JDK named by ORVEK_AGENT_RUNTIME_JDK (a packager's choice, or a test of one path); else the newest
+# JDK of release 25 or later under /usr/lib/jvm (Debian's place; a Temurin JDK beside the build's), else the
+# JDK whose javac builds the agent. From 25 on, the runtime's archive can hold the agent's classes already
+# loaded and linked, which starts the agent sooner than Java 17's archive of parsed classes. The agent is
+# built for Java 17 and runs on either.
 agent_runtime_jdk() {
   local best="" best_feature=24 home feature
+  if [ -n "${ORVEK_AGENT_RUNTIME_JDK:-}" ]; then
+    home="${ORVEK_AGENT_RUNTIME_JDK%/}"
+    feature="$( [ -f "$home/release" ] && jdk_feature "$home" || true)"
+    if [ ! -x "$home/bin/jlink" ] || [ ! -x "$home/bin/jdeps" ] || [ -z "$feature" ] || [ "$feature" -lt 17 ]; then
+      echo "ORVEK_AGENT_RUNTIME_JDK=$ORVEK_AGENT_RUNTIME_JDK is not a JDK of release 17 or later with jlink and jdeps" >&2
+      return 1
+    fi
+    echo "$home"
+    return
+  fi
   for home in /usr/lib/jvm/*/; do
     home="${home%/}"
     [ -x "$home/bin/jlink" ] && [ -x "$home/bin/jdeps" ] && [ -f "$home/release" ] || continue

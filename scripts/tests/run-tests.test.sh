@@ -32,9 +32,9 @@ expect() {
   done
 }
 
-expect "nothing built" sandbox sandbox-faults host host-windows package agent-faults interface-unit interface-e2e
+expect "nothing built" scripts sandbox sandbox-faults host host-windows package agent-faults interface-unit interface-e2e
 mkdir -p "$checkout/build/host" && touch "$checkout/build/host/CTestTestfile.cmake"
-expect "only the host built" sandbox sandbox-faults host-windows package agent-faults interface-unit interface-e2e -- host
+expect "only the host built" scripts sandbox sandbox-faults host-windows package agent-faults interface-unit interface-e2e -- host
 
 if ((failures)); then exit 1; fi
 echo "run-tests.test: a missing build fails the run and names its suite"
