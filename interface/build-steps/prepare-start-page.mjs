@@ -1,8 +1,10 @@
-// Prepares the built start page's scripts:
+// Prepares the built start page's scripts. The build (`npm run build`) first has the builder merge the
+// small chunks its code splitting leaves (NG_BUILD_OPTIMIZE_CHUNKS, an opt-in pass of Angular's builder):
+// the start page then loads 9 scripts instead of 25, and the whole build is smaller by their wrappers.
 // - module-preload hints for every script the start page needs, written into the built document. The
-//   builder hints at most ten of the initial scripts, and none of the start page's own chunks (the shell
-//   and the cluster list, loaded by the router) or what they import, so without this the browser finds
-//   those in two more waves of requests after the main script has run;
+//   builder hints none of the start page's own chunks (the shell and the cluster list, loaded by the
+//   router) or what they import, so without this the browser finds those in two more waves of requests
+//   after the main script has run;
 // - a compile hint atop the large ones: nearly all their functions run while the first page is made, so a
 //   Chromium-based web view compiles them while the script streams in, off the main thread, instead of one
 //   by one on first call. Other engines read it as a comment. The small scripts gained nothing measurable
@@ -25,10 +27,12 @@ const outputs = JSON.parse(readFileSync(join(root, 'stats.json'), 'utf8')).outpu
 const documentPath = join(root, 'browser', 'index.html');
 const document = readFileSync(documentPath, 'utf8');
 
-const entries = Object.entries(outputs)
-  .filter(([, output]) => START_PAGE_SOURCES.includes(output.entryPoint))
-  .map(([path]) => path);
-if (entries.length !== START_PAGE_SOURCES.length) {
+// Found by what they hold: once the chunks are merged, the stats name no entry point but the main one.
+const entries = START_PAGE_SOURCES.map(
+  (source) =>
+    Object.entries(outputs).find(([path, output]) => path.endsWith('.js') && source in output.inputs)?.[0],
+);
+if (entries.includes(undefined)) {
   throw new Error(
     `prepare-start-page: expected chunks for ${START_PAGE_SOURCES.join(', ')}, found ${entries.join(', ')}`,
   );
@@ -44,7 +48,7 @@ const visit = (path) => {
 };
 entries.forEach(visit);
 
-const main = entries.find((path) => outputs[path].entryPoint === START_PAGE_SOURCES[0]);
+const main = entries[0];
 const mainTag = `<script src="${main}" type="module"></script>`;
 if (!document.includes(mainTag)) {
   throw new Error(`prepare-start-page: ${mainTag} not found in index.html`);

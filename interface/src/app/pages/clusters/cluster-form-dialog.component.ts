@@ -1,5 +1,5 @@
 import { DIALOG_DATA, Dialog, DialogRef } from '@angular/cdk/dialog';
-import { ChangeDetectionStrategy, Component, computed, inject, signal } from '@angular/core';
+import { ChangeDetectionStrategy, Component, Injector, computed, inject, signal } from '@angular/core';
 import { toSignal } from '@angular/core/rxjs-interop';
 import { ReactiveFormsModule } from '@angular/forms';
 import { Observable, map } from 'rxjs';
@@ -30,12 +30,15 @@ export interface ClusterFormDialogData {
   cluster?: Cluster;
 }
 
-/** Opens the form; the observable gives the saved cluster, or undefined when the user backed out. */
+/**
+ * Opens the form with the dialog service of `injector` (the caller need not load the dialog code
+ * itself); the observable gives the saved cluster, or undefined when the user backed out.
+ */
 export function openClusterForm(
-  dialog: Dialog,
+  injector: Injector,
   cluster?: Cluster,
 ): Observable<Cluster | undefined> {
-  return dialog.open<Cluster, ClusterFormDialogData>(ClusterFormDialogComponent, {
+  return injector.get(Dialog).open<Cluster, ClusterFormDialogData>(ClusterFormDialogComponent, {
     data: { cluster },
     backdropClass: 'orvek-dialog-backdrop',
   }).closed;

@@ -1,17 +1,14 @@
-import { Dialog } from '@angular/cdk/dialog';
-import { ChangeDetectionStrategy, Component, inject, signal } from '@angular/core';
+import { ChangeDetectionStrategy, Component, Injector, inject, signal } from '@angular/core';
 import { takeUntilDestroyed } from '@angular/core/rxjs-interop';
 import { FormControl, ReactiveFormsModule } from '@angular/forms';
 import { Router } from '@angular/router';
 import { debounceTime, distinctUntilChanged, skip, startWith } from 'rxjs';
 import { ToastService } from '../../core/toast.service';
-import { ConfirmService } from '../../shared/confirm.service';
 import { EmptyStateComponent } from '../../shared/empty-state.component';
 import { IconComponent } from '../../shared/icon.component';
 import { SearchFieldComponent } from '../../shared/search-field.component';
 import { SpinnerComponent } from '../../shared/spinner.component';
 import { ClusterCardComponent } from './cluster-card.component';
-import { openClusterForm } from './cluster-form-dialog.component';
 import { ClusterListStore } from './cluster-list.store';
 import { Cluster } from './cluster.models';
 import { ClusterService } from './cluster.service';
@@ -36,8 +33,11 @@ export const SEARCH_DEBOUNCE_MS = 250;
 export class ClusterListComponent {
   protected readonly store = inject(ClusterListStore);
   private readonly clusters = inject(ClusterService);
-  private readonly dialog = inject(Dialog);
-  private readonly confirmation = inject(ConfirmService);
+  /**
+   * For the dialogs (the confirmation, the form), whose code is fetched at first use: the start page
+   * opens none before a click, and that code would be a sixth of what it loads before its first card.
+   */
+  private readonly injector = inject(Injector);
   private readonly toasts = inject(ToastService);
   private readonly router = inject(Router);
 
@@ -64,15 +64,16 @@ export class ClusterListComponent {
   }
 
   openAdd(): void {
-    this.openForm();
+    void this.openForm();
   }
 
   openEdit(cluster: Cluster): void {
-    this.openForm(cluster);
+    void this.openForm(cluster);
   }
 
   async confirmDelete(cluster: Cluster): Promise<void> {
-    const confirmed = await this.confirmation.confirm({
+    const { ConfirmService } = await import('../../shared/confirm.service');
+    const confirmed = await this.injector.get(ConfirmService).confirm({
       title: `Delete “${cluster.name}”?`,
       message: 'This removes the connection from Orvek. The Kafka cluster itself is not affected.',
       confirmLabel: 'Delete',
@@ -109,8 +110,9 @@ export class ClusterListComponent {
     });
   }
 
-  private openForm(cluster?: Cluster): void {
-    openClusterForm(this.dialog, cluster).subscribe((saved) => {
+  private async openForm(cluster?: Cluster): Promise<void> {
+    const { openClusterForm } = await import('./cluster-form-dialog.component');
+    openClusterForm(this.injector, cluster).subscribe((saved) => {
       if (saved) {
         this.store.upsertLocal(saved);
       }

@@ -1,5 +1,12 @@
-import { Dialog } from '@angular/cdk/dialog';
-import { ChangeDetectionStrategy, Component, computed, inject, input, signal } from '@angular/core';
+import {
+  ChangeDetectionStrategy,
+  Component,
+  Injector,
+  computed,
+  inject,
+  input,
+  signal,
+} from '@angular/core';
 import { takeUntilDestroyed, toObservable } from '@angular/core/rxjs-interop';
 import { RouterLink } from '@angular/router';
 import { Subject, catchError, map, of, switchMap, tap } from 'rxjs';
@@ -40,7 +47,7 @@ export type OverviewTab = 'overview' | 'config';
 })
 export class ClusterOverviewComponent {
   private readonly clusters = inject(ClusterService);
-  private readonly dialog = inject(Dialog);
+  private readonly injector = inject(Injector);
   private readonly toasts = inject(ToastService);
 
   readonly clusterId = input.required<string>();
@@ -126,7 +133,7 @@ export class ClusterOverviewComponent {
     if (!cluster) {
       return;
     }
-    openClusterForm(this.dialog, cluster).subscribe((saved) => {
+    openClusterForm(this.injector, cluster).subscribe((saved) => {
       if (saved) {
         this.cluster.set(saved);
         this.refresh();
