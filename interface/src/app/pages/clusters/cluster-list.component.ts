@@ -1,8 +1,7 @@
 import { ChangeDetectionStrategy, Component, Injector, inject, signal } from '@angular/core';
 import { takeUntilDestroyed } from '@angular/core/rxjs-interop';
-import { FormControl, ReactiveFormsModule } from '@angular/forms';
 import { Router } from '@angular/router';
-import { debounceTime, distinctUntilChanged, skip, startWith } from 'rxjs';
+import { Subject, debounceTime, distinctUntilChanged, skip, startWith } from 'rxjs';
 import { ToastService } from '../../core/toast.service';
 import { EmptyStateComponent } from '../../shared/empty-state.component';
 import { IconComponent } from '../../shared/icon.component';
@@ -20,7 +19,6 @@ export const SEARCH_DEBOUNCE_MS = 250;
   selector: 'app-cluster-list',
   changeDetection: ChangeDetectionStrategy.OnPush,
   imports: [
-    ReactiveFormsModule,
     IconComponent,
     SearchFieldComponent,
     SpinnerComponent,
@@ -41,22 +39,30 @@ export class ClusterListComponent {
   private readonly toasts = inject(ToastService);
   private readonly router = inject(Router);
 
-  /** Starts with the store's term, so the box shows the filter the list is under. */
-  readonly search = new FormControl(this.store.search(), { nonNullable: true });
+  /**
+   * The box starts with the store's term, so it shows the filter the list is under. A plain input, not
+   * a form control: the forms code would be an eighth of what the start page loads before its first card.
+   */
+  protected readonly initialSearch = this.store.search();
+  private readonly typed = new Subject<string>();
   readonly testingId = signal<string | null>(null);
 
   constructor() {
     this.store.load();
-    this.search.valueChanges
+    this.typed
       .pipe(
         debounceTime(SEARCH_DEBOUNCE_MS),
         // Seeded with the shown term so retyping it after a pause sends nothing new.
-        startWith(this.search.value),
+        startWith(this.initialSearch),
         distinctUntilChanged(),
         skip(1),
         takeUntilDestroyed(),
       )
       .subscribe((term) => this.store.setSearch(term.trim()));
+  }
+
+  protected searchTyped(event: Event): void {
+    this.typed.next((event.target as HTMLInputElement).value);
   }
 
   open(cluster: Cluster): void {
