@@ -54,12 +54,6 @@ describe('ClusterListComponent', () => {
   afterEach(() => vi.useRealTimers());
 
   const searches = () => list.mock.calls.slice(1).map((call) => call[0]);
-  const searchBox = (shown = fixture) =>
-    (shown.nativeElement as HTMLElement).querySelector<HTMLInputElement>('input[type=search]')!;
-  const type = (text: string) => {
-    searchBox().value = text;
-    searchBox().dispatchEvent(new Event('input'));
-  };
   const spinners = () =>
     [...(fixture.nativeElement as HTMLElement).querySelectorAll('app-cluster-card')].map(
       (card) => card.querySelector('app-spinner') !== null,
@@ -68,7 +62,7 @@ describe('ClusterListComponent', () => {
   it('lists on opening and sends one trimmed search after the box is still for 250 ms', () => {
     expect(list).toHaveBeenCalledWith('', 0, 100);
     for (const typed of ['p', 'pr', 'pro', 'prod', 'pro', ' prod ']) {
-      type(typed);
+      page.search.setValue(typed);
       vi.advanceTimersByTime(100);
     }
     expect(searches()).toEqual([]);
@@ -76,7 +70,7 @@ describe('ClusterListComponent', () => {
     expect(searches()).toEqual(['prod']);
 
     // The same text again after a pause is dropped.
-    type(' prod ');
+    page.search.setValue(' prod ');
     vi.advanceTimersByTime(250);
     expect(searches()).toEqual(['prod']);
   });
@@ -85,7 +79,7 @@ describe('ClusterListComponent', () => {
     TestBed.inject(ClusterListStore).setSearch('beta');
     const again = TestBed.createComponent(ClusterListComponent);
     again.detectChanges();
-    expect(searchBox(again).value).toBe('beta');
+    expect(again.componentInstance.search.value).toBe('beta');
   });
 
   it('moves the test spinner to the card tested last; the first answer clears it', () => {

@@ -1,7 +1,8 @@
 import { ChangeDetectionStrategy, Component, Injector, inject, signal } from '@angular/core';
 import { takeUntilDestroyed } from '@angular/core/rxjs-interop';
+import { FormControl, ReactiveFormsModule } from '@angular/forms';
 import { Router } from '@angular/router';
-import { Subject, debounceTime, distinctUntilChanged, skip, startWith } from 'rxjs';
+import { debounceTime, distinctUntilChanged, skip, startWith } from 'rxjs';
 import { ToastService } from '../../core/toast.service';
 import { EmptyStateComponent } from '../../shared/empty-state.component';
 import { IconComponent } from '../../shared/icon.component';
@@ -19,6 +20,7 @@ export const SEARCH_DEBOUNCE_MS = 250;
   selector: 'app-cluster-list',
   changeDetection: ChangeDetectionStrategy.OnPush,
   imports: [
+    ReactiveFormsModule,
     IconComponent,
     SearchFieldComponent,
     SpinnerComponent,
@@ -39,30 +41,22 @@ export class ClusterListComponent {
   private readonly toasts = inject(ToastService);
   private readonly router = inject(Router);
 
-  /**
-   * The box starts with the store's term, so it shows the filter the list is under. A plain input, not
-   * a form control: the forms code would be an eighth of what the start page loads before its first card.
-   */
-  protected readonly initialSearch = this.store.search();
-  private readonly typed = new Subject<string>();
+  /** Starts with the store's term, so the box shows the filter the list is under. */
+  readonly search = new FormControl(this.store.search(), { nonNullable: true });
   readonly testingId = signal<string | null>(null);
 
   constructor() {
     this.store.load();
-    this.typed
+    this.search.valueChanges
       .pipe(
         debounceTime(SEARCH_DEBOUNCE_MS),
         // Seeded with the shown term so retyping it after a pause sends nothing new.
-        startWith(this.initialSearch),
+        startWith(this.search.value),
         distinctUntilChanged(),
         skip(1),
         takeUntilDestroyed(),
       )
       .subscribe((term) => this.store.setSearch(term.trim()));
-  }
-
-  protected searchTyped(event: Event): void {
-    this.typed.next((event.target as HTMLInputElement).value);
   }
 
   open(cluster: Cluster): void {
