@@ -30,7 +30,9 @@ const document = readFileSync(documentPath, 'utf8');
 // Found by what they hold: once the chunks are merged, the stats name no entry point but the main one.
 const entries = START_PAGE_SOURCES.map(
   (source) =>
-    Object.entries(outputs).find(([path, output]) => path.endsWith('.js') && source in output.inputs)?.[0],
+    Object.entries(outputs).find(
+      ([path, output]) => path.endsWith('.js') && source in output.inputs,
+    )?.[0],
 );
 if (entries.includes(undefined)) {
   throw new Error(
