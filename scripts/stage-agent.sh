@@ -15,6 +15,8 @@ runtime="$bundle/runtime"
 archive="$runtime/lib/server/classes.jsa"
 # shellcheck source=lib/agent-runtime-jdk.sh
 . "$root/scripts/lib/agent-runtime-jdk.sh"
+# shellcheck source=lib/agent-listening.sh
+. "$root/scripts/lib/agent-listening.sh"
 jdk="$(agent_runtime_jdk)"
 feature="$(jdk_feature "$jdk")"
 
@@ -63,12 +65,7 @@ train_class_archive() {
   (cd "$bundle" && ORVEK_AGENT_PORT=0 ORVEK_AGENT_DATA_DIR="$data" exec "$runtime/bin/java" "${record[@]}" \
     -jar orvek-agent.jar >"$data/agent.log" 2>&1) &
   local pid=$!
-  for _ in $(seq 1 240); do
-    port="$(grep -o 'listening on http://127.0.0.1:[0-9]*' "$data/agent.log" | grep -o '[0-9]*$' || true)"
-    [ -n "$port" ] && break
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.25
-  done
+  port="$(agent_listening_port "$data/agent.log" "$pid")"
   if [ -n "$port" ]; then
     # The calls the interface makes first, so their classes are in the archive too.
     curl -fs -o /dev/null "http://127.0.0.1:$port/actuator/health" || true

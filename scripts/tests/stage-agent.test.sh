@@ -6,6 +6,8 @@
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+# shellcheck source=../lib/agent-listening.sh
+. "$root/scripts/lib/agent-listening.sh"
 jar="$root/backend/agent/build/libs/orvek-agent.jar"
 if [ ! -f "$jar" ]; then
   echo "stage-agent.test: $jar is missing; run 'make agent' first" >&2
@@ -20,7 +22,9 @@ cleanup() {
 }
 trap cleanup EXIT
 install -D "$root/scripts/stage-agent.sh" "$checkout/scripts/stage-agent.sh"
-install -D "$root/scripts/lib/agent-runtime-jdk.sh" "$checkout/scripts/lib/agent-runtime-jdk.sh"
+for lib in agent-runtime-jdk.sh agent-listening.sh; do
+  install -D "$root/scripts/lib/$lib" "$checkout/scripts/lib/$lib"
+done
 mkdir -p "$checkout/backend/agent/build/libs"
 ln -s "$jar" "$checkout/backend/agent/build/libs/orvek-agent.jar"
 bundle="$checkout/build/orvek/agent"
@@ -46,13 +50,7 @@ mkdir -p "$data"
 (cd "$bundle" && ORVEK_AGENT_PORT=0 ORVEK_AGENT_DATA_DIR="$data" MALLOC_ARENA_MAX=2 \
   exec runtime/bin/java -Xlog:class+load=info -jar orvek-agent.jar >"$data/agent.log" 2>&1) &
 agent_pid=$!
-port=""
-for _ in $(seq 1 240); do
-  port="$(grep -o 'listening on http://127.0.0.1:[0-9]*' "$data/agent.log" | grep -o '[0-9]*$' || true)"
-  [ -n "$port" ] && break
-  kill -0 "$agent_pid" 2>/dev/null || break
-  sleep 0.25
-done
+port="$(agent_listening_port "$data/agent.log" "$agent_pid")"
 [ -n "$port" ] || fail "the staged agent did not start: $(tail -20 "$data/agent.log")"
 curl -fs -o /dev/null "http://127.0.0.1:$port/actuator/health" || fail "the staged agent's health did not answer 2xx"
 grep -q "app.orvek.agent.Main source: shared objects file" "$data/agent.log" ||
