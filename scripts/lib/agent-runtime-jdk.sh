@@ -6,6 +6,11 @@ jdk_feature() {
   sed -n 's/^JAVA_VERSION="\([0-9]*\).*/\1/p' "$1/release"
 }
 
+# The release number of the JDK at $1 when it can link a runtime (jlink, jdeps, a release file); else nothing.
+linking_jdk_feature() {
+  if [ -x "$1/bin/jlink" ] && [ -x "$1/bin/jdeps" ] && [ -f "$1/release" ]; then jdk_feature "$1"; fi
+}
+
 # The JDK named by ORVEK_AGENT_RUNTIME_JDK (a packager's choice, or a test of one path); else the newest
 # JDK of release 25 or later under /usr/lib/jvm (Debian's place; a Temurin JDK beside the build's), else the
 # JDK whose javac builds the agent. From 25 on, the runtime's archive can hold the agent's classes already
@@ -15,8 +20,8 @@ agent_runtime_jdk() {
   local best="" best_feature=24 home feature
   if [ -n "${ORVEK_AGENT_RUNTIME_JDK:-}" ]; then
     home="${ORVEK_AGENT_RUNTIME_JDK%/}"
-    feature="$( [ -f "$home/release" ] && jdk_feature "$home" || true)"
-    if [ ! -x "$home/bin/jlink" ] || [ ! -x "$home/bin/jdeps" ] || [ -z "$feature" ] || [ "$feature" -lt 17 ]; then
+    feature="$(linking_jdk_feature "$home")"
+    if [ -z "$feature" ] || [ "$feature" -lt 17 ]; then
       echo "ORVEK_AGENT_RUNTIME_JDK=$ORVEK_AGENT_RUNTIME_JDK is not a JDK of release 17 or later with jlink and jdeps" >&2
       return 1
     fi
@@ -25,8 +30,7 @@ agent_runtime_jdk() {
   fi
   for home in /usr/lib/jvm/*/; do
     home="${home%/}"
-    [ -x "$home/bin/jlink" ] && [ -x "$home/bin/jdeps" ] && [ -f "$home/release" ] || continue
-    feature="$(jdk_feature "$home")"
+    feature="$(linking_jdk_feature "$home")"
     if [ -n "$feature" ] && [ "$feature" -gt "$best_feature" ]; then
       best="$home" best_feature="$feature"
     fi
